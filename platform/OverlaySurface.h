@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRectF>
+
+#include "engine/CursorStyle.h"
+
+namespace spotlark {
+
+// The overlay window: borderless, transparent, click-through, never focused, above every
+// other window on every workspace. Frames are in the engine's y-up global points.
+class OverlaySurface {
+public:
+    OverlaySurface() = default;
+    OverlaySurface(const OverlaySurface&) = delete;
+    OverlaySurface& operator=(const OverlaySurface&) = delete;
+    virtual ~OverlaySurface() = default;
+
+    virtual QRectF frame() const = 0;
+    // Cancels a frame animation in flight (its completion still runs, later).
+    virtual void setFrame(const QRectF& frame, bool redisplay) = 0;
+
+    virtual double alpha() const = 0;
+    virtual void setAlpha(double alpha) = 0;
+
+    // Shows the window above all others without taking focus or activating anything.
+    virtual void orderFront() = 0;
+    virtual void orderOut() = 0;
+    virtual bool isVisible() const = 0;
+
+    // Replaces the content with a new view drawing `style`, sized to the current frame.
+    virtual void installContent(CursorStyle style) = 0;
+    virtual void invalidateShadow() = 0;
+};
+
+}  // namespace spotlark

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "render/StyleView.h"
+
+namespace spotlark {
+
+// The enlarged arrow: black with a white outline, its tip at the top-left corner.
+class CursorShapeView final : public StyleView {
+    Q_OBJECT
+public:
+    using StyleView::StyleView;
+    void draw(QPainter& painter) const override;
+};
+
+}  // namespace spotlark
