@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <variant>
+
+#include "announcements/Announcement.h"
+#include "announcements/AnnouncementError.h"
+
+namespace spotlark {
+
+using AnnouncementDecodeResult = std::variant<Announcement, AnnouncementError>;
+
+// Reads one feed document strictly: one bad member rejects the whole document, nothing is
+// repaired or defaulted, and the error names the member and what was wrong with it.
+AnnouncementDecodeResult decodeAnnouncement(const QByteArray& json);
+
+}  // namespace spotlark

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace spotlark {
+
+class AnnouncementViewModel;
+
+// A compact tinted banner for the model's visible announcement: severity icon, the message
+// (wrapped, never cut short) and, for dismissable severities, a close button. Everything it
+// shows comes from the model; with nothing visible it is hidden and takes no space.
+class AnnouncementBannerView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnnouncementBannerView(AnnouncementViewModel& viewModel, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void redraw();
+
+    QPointer<AnnouncementViewModel> viewModel_;
+    QLabel* icon_;
+    QLabel* message_;
+    QToolButton* closeButton_;
+};
+
+}  // namespace spotlark
