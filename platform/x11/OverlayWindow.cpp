@@ -1,0 +1,217 @@
+#include "platform/x11/OverlayWindow.h"
+
+#include <xcb/shape.h>
+
+#include <QExposeEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPlatformSurfaceEvent>
+#include <QSurfaceFormat>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/x11/OpaqueShape.h"
+
+namespace spotlark {
+namespace {
+
+const QByteArray kTitle = QByteArrayLiteral("Spotlark Overlay");
+// WM_CLASS holds the instance and the class name, each ending in a NUL byte.
+const QByteArray kWindowClass = QByteArrayLiteral("spotlark\0Spotlark\0");
+
+}  // namespace
+
+OverlayWindow::OverlayWindow() {
+    // ToolTip and the bypass hint make the window override-redirect: no window manager
+    // decorates, moves, focuses or hides it, and it shows on every workspace.
+    setFlags(Qt::ToolTip | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
+             Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+             Qt::WindowStaysOnTopHint);
+    setSurfaceType(QSurface::RasterSurface);
+    QSurfaceFormat format;
+    format.setAlphaBufferSize(8);
+    setFormat(format);
+    setTitle(QString::fromLatin1(kTitle));
+    backingStore_ = std::make_unique<QBackingStore>(this);
+    create();
+}
+
+OverlayWindow::~OverlayWindow() {
+    if (view_) {
+        disconnect(view_.get(), nullptr, this, nullptr);
+        view_->moveToWindow(nullptr);
+    }
+    backingStore_.reset();
+    destroy();
+}
+
+void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
+    if (view_) {
+        disconnect(view_.get(), nullptr, this, nullptr);
+        view_->moveToWindow(nullptr);
+    }
+    view_ = std::move(view);
+    if (view_) {
+        connect(view_.get(), &StyleView::needsDisplay, this, [this] {
+            contentDirty_ = true;
+            scheduleRender();
+        });
+        view_->moveToWindow(this);
+    }
+    contentDirty_ = true;
+    scheduleRender();
+}
+
+void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
+    if (geometry.size() != windowSize_) {
+        windowSize_ = geometry.size();
+        contentDirty_ = true;
+    }
+    if (view_ && view_->bounds().size() != viewSize) view_->setSize(viewSize);
+    setGeometry(geometry);
+    if (contentDirty_) renderNow();
+}
+
+void OverlayWindow::setAlpha(double alpha) {
+    alpha = std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0);
+    if (alpha == alpha_) return;
+    const bool visibilityChanged = (alpha > 0.0) != (alpha_ > 0.0);
+    alpha_ = alpha;
+    if (visibilityChanged) shapeDirty_ = true;
+    if (compositing_ || visibilityChanged) scheduleRender();
+}
+
+void OverlayWindow::setCompositing(bool compositing) {
+    if (compositing == compositing_) return;
+    compositing_ = compositing;
+    contentDirty_ = true;
+    shapeDirty_ = true;
+    scheduleRender();
+}
+
+void OverlayWindow::invalidateShape() {
+    shapeDirty_ = true;
+    scheduleRender();
+}
+
+void OverlayWindow::renderNow() {
+    if (contentDirty_) renderContent();
+    if (shapeDirty_) applyShape();
+    flush();
+}
+
+void OverlayWindow::exposeEvent(QExposeEvent*) {
+    if (isExposed()) renderNow();
+}
+
+bool OverlayWindow::event(QEvent* event) {
+    if (event->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceCreated) {
+        setNativeProperties();
+        shapeDirty_ = true;
+    }
+    return QWindow::event(event);
+}
+
+void OverlayWindow::scheduleRender() {
+    if (renderScheduled_) return;
+    renderScheduled_ = true;
+    // Queued rather than through requestUpdate(), which waits 5 ms, most of a 120 Hz frame.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            renderScheduled_ = false;
+            renderNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void OverlayWindow::renderContent() {
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels(int(std::ceil(windowSize_.width() * ratio)),
+                       int(std::ceil(windowSize_.height() * ratio)));
+    if (content_.size() != pixels) {
+        content_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        content_.setDevicePixelRatio(ratio);
+    }
+    content_.fill(Qt::transparent);
+    if (view_ && !content_.isNull()) {
+        QPainter painter(&content_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(view_->bounds());
+        view_->draw(painter);
+    }
+    if (compositing_) {
+        opaqueRuns_.clear();
+    } else {
+        opaqueRuns_ = makeOpaqueShape(content_);
+    }
+    contentDirty_ = false;
+    shapeDirty_ = true;
+}
+
+void OverlayWindow::applyShape() {
+    shapeDirty_ = false;
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const auto window = xcb_window_t(winId());
+    if (compositing_) {
+        // No bounding shape: the compositor blends every pixel by its alpha.
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
+        return;
+    }
+    std::vector<xcb_rectangle_t> rectangles;
+    if (alpha_ > 0.0) {
+        rectangles.reserve(opaqueRuns_.size());
+        for (const QRect& run : opaqueRuns_) {
+            rectangles.push_back({std::int16_t(run.x()), std::int16_t(run.y()),
+                                  std::uint16_t(run.width()), std::uint16_t(run.height())});
+        }
+    }
+    // An empty list is an empty shape: nothing of the window shows.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         window, 0, 0, std::uint32_t(rectangles.size()), rectangles.data());
+}
+
+void OverlayWindow::flush() {
+    if (!isExposed() || windowSize_.isEmpty()) return;
+    const QRect area(QPoint(0, 0), windowSize_);
+    if (backingStore_->size() != windowSize_) backingStore_->resize(windowSize_);
+    backingStore_->beginPaint(area);
+    {
+        QPainter painter(backingStore_->paintDevice());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        if (compositing_) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setOpacity(alpha_);
+            painter.drawImage(0, 0, content_);
+        } else if (alpha_ > 0.0) {
+            painter.drawImage(0, 0, content_);
+        }
+    }
+    backingStore_->endPaint();
+    backingStore_->flush(area);
+}
+
+void OverlayWindow::setNativeProperties() {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const auto window = xcb_window_t(winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        std::uint32_t(kWindowClass.size()), kWindowClass.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        std::uint32_t(kTitle.size()), kTitle.constData());
+    // Qt does the same for a window transparent for input; set here so it cannot be lost.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         window, 0, 0, 0, nullptr);
+}
+
+xcb_connection_t* OverlayWindow::connection() const {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+}  // namespace spotlark

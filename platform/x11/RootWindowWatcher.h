@@ -1,0 +1,45 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QObject>
+
+#include "platform/x11/XcbConnection.h"
+
+namespace spotlark {
+
+// Watches the root window on a connection of its own: whether a compositing manager runs
+// (someone owns the _NET_WM_CM_S<screen> selection) and, while asked to, which top-level
+// windows are mapped or restacked. Selecting these on Qt's connection would hand Qt events
+// it reacts to expensively (it re-reads the screens on every root ConfigureNotify).
+class RootWindowWatcher final : public QObject {
+    Q_OBJECT
+public:
+    explicit RootWindowWatcher(QObject* parent = nullptr);
+
+    bool isCompositing() const { return compositing_; }
+
+    // Stacking events cost a wake-up for every window move on the desktop: only while the
+    // overlay is shown.
+    void setWatchingStacking(bool watching);
+
+signals:
+    void compositingChanged(bool compositing);
+    // A top-level window was mapped; new windows go to the top of the stack.
+    void windowMapped(quint32 window);
+    // A top-level window now sits directly above `sibling` (XCB_WINDOW_NONE: at the bottom).
+    void windowRestacked(quint32 window, quint32 sibling);
+    // A top-level window was moved to the top of the stack by a circulate request.
+    void windowRaisedToTop(quint32 window);
+
+private:
+    void handle(const xcb_generic_event_t& event);
+    void setCompositing(bool compositing);
+
+    XcbConnection connection_;
+    xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
+    std::uint8_t selectionNotifyType_ = 0;
+    bool compositing_ = false;
+};
+
+}  // namespace spotlark

@@ -1,0 +1,48 @@
+#include "platform/x11/X11SystemCursor.h"
+
+#include <xcb/xfixes.h>
+
+#include <QtDebug>
+#include <cstdlib>
+
+namespace spotlark {
+namespace {
+
+// HideCursor and ShowCursor came with XFixes 4; the server refuses them to a client that
+// announced an older version.
+constexpr std::uint32_t kXFixesMajorVersion = 4;
+
+}  // namespace
+
+X11SystemCursor::X11SystemCursor(const char* displayName) : connection_(displayName) {
+    if (!connection_.isValid()) {
+        qWarning("Cannot connect to the X server; the pointer will not be hidden");
+        return;
+    }
+    xcb_connection_t* c = connection_.get();
+    auto* reply = xcb_xfixes_query_version_reply(
+        c, xcb_xfixes_query_version(c, kXFixesMajorVersion, 0), nullptr);
+    usable_ = reply && reply->major_version >= kXFixesMajorVersion;
+    std::free(reply);
+    if (!usable_) qWarning("The X server lacks XFixes 4; the pointer will not be hidden");
+}
+
+X11SystemCursor::~X11SystemCursor() {
+    while (hideCount_ > 0) show();
+}
+
+void X11SystemCursor::hide() {
+    if (!usable_) return;
+    xcb_xfixes_hide_cursor(connection_.get(), connection_.root());
+    xcb_flush(connection_.get());
+    ++hideCount_;
+}
+
+void X11SystemCursor::show() {
+    if (!usable_ || hideCount_ == 0) return;
+    xcb_xfixes_show_cursor(connection_.get(), connection_.root());
+    xcb_flush(connection_.get());
+    --hideCount_;
+}
+
+}  // namespace spotlark
