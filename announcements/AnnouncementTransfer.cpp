@@ -13,6 +13,11 @@ QString tooLarge(qint64 limit) {
     return QStringLiteral("The announcement feed is larger than %1 bytes").arg(limit);
 }
 
+QString refusedRedirect(const QUrl& target) {
+    return QStringLiteral("Refused a redirect to a non-HTTPS address: %1")
+        .arg(target.toDisplayString());
+}
+
 }  // namespace
 
 AnnouncementTransfer::AnnouncementTransfer(QNetworkReply* reply, qint64 maxBodyBytes,
@@ -54,8 +59,7 @@ void AnnouncementTransfer::checkRedirect(const QUrl& target) {
         emit reply_->redirectAllowed();
         return;
     }
-    refusedRedirect_ = QStringLiteral("Refused a redirect to a non-HTTPS address: %1")
-                           .arg(target.toDisplayString());
+    refusedRedirect_ = refusedRedirect(target);
     reply_->abort();
 }
 
@@ -78,8 +82,15 @@ void AnnouncementTransfer::finish() {
 AnnouncementFetchResult AnnouncementTransfer::result() const {
     if (refusedRedirect_) return AnnouncementError{*refusedRedirect_};
     const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // The client itself stops at a redirect to a scheme it cannot speak (ftp, file); a redirect
+    // that went nowhere is as much a refusal as one stopped above.
+    const int code = status.toInt();
+    if (code >= 300 && code < 400 && reply_->error() != QNetworkReply::NoError) {
+        return AnnouncementError{
+            refusedRedirect(reply_->header(QNetworkRequest::LocationHeader).toUrl())};
+    }
     // Any answer but 200 is the endpoint saying it has no announcement, whatever its body.
-    if (status.isValid() && status.toInt() != kStatusOk) return std::optional<Announcement>();
+    if (status.isValid() && code != kStatusOk) return std::optional<Announcement>();
     if (refusedBody_) return AnnouncementError{*refusedBody_};
     if (reply_->error() == QNetworkReply::OperationCanceledError) {
         // Only the transfer timeout cancels a reply that was not refused above.

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "announcements/AnnouncementFetcher.h"
+
+// The real fetcher against a real TLS server on loopback. The server's certificate comes from
+// an authority made for this run, which the tests trust explicitly; verification stays on.
+
+namespace spotlark {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A feed server process; stopped when this goes away.
+class FeedServer final {
+public:
+    FeedServer(const QString& certificate, const QString& key) {
+        process_.setProgram(QStringLiteral(SPOTLARK_PYTHON));
+        process_.setArguments({QStringLiteral(FEED_SERVER_SCRIPT), certificate, key});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        if (process_.waitForReadyRead(20000)) port_ = process_.readLine().trimmed().toInt();
+    }
+    ~FeedServer() {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+    int port() const { return port_; }
+    QUrl url(const QString& path) const {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port_).arg(path));
+    }
+
+private:
+    QProcess process_;
+    int port_ = 0;
+};
+
+struct Environment {
+    QTemporaryDir directory;
+    QList<QSslCertificate> authority;
+    std::unique_ptr<FeedServer> trusted;
+    std::unique_ptr<FeedServer> selfSigned;
+};
+
+Environment* environment = nullptr;
+
+AnnouncementFetchResult fetchOnce(const QUrl& url, AnnouncementFetcherOptions options) {
+    AnnouncementFetcher fetcher(url, std::move(options));
+    std::optional<AnnouncementFetchResult> result;
+    QEventLoop loop;
+    fetcher.fetch([&](AnnouncementFetchResult answer) {
+        result = std::move(answer);
+        loop.quit();
+    });
+    QTimer::singleShot(60s, &loop, &QEventLoop::quit);  // a guard, never the expectation
+    if (!result) loop.exec();
+    if (!result) return AnnouncementError{QStringLiteral("test guard: no answer within 60 s")};
+    return *result;
+}
+
+AnnouncementFetcherOptions trusting(std::chrono::milliseconds timeout = 30s) {
+    return AnnouncementFetcherOptions{environment->authority, timeout};
+}
+
+// What one fetch must come to: an announcement id, no announcement, or an error text.
+struct Outcome {
+    enum Kind { announcement, none, error } kind;
+    const char* detail = "";
+};
+
+std::string describe(const AnnouncementFetchResult& result) {
+    if (const auto* error = std::get_if<AnnouncementError>(&result)) {
+        return "error: " + error->description.toStdString();
+    }
+    const auto& announcement = std::get<std::optional<Announcement>>(result);
+    return announcement ? "announcement " + announcement->id.toStdString() : "no announcement";
+}
+
+void expectOutcome(const AnnouncementFetchResult& result, const Outcome& expected) {
+    SCOPED_TRACE(describe(result));
+    switch (expected.kind) {
+        case Outcome::announcement: {
+            const auto* announcement = std::get_if<std::optional<Announcement>>(&result);
+            ASSERT_TRUE(announcement && *announcement);
+            EXPECT_EQ((*announcement)->id, QString::fromUtf8(expected.detail));
+            EXPECT_EQ((*announcement)->severity, Severity::warning);
+            break;
+        }
+        case Outcome::none: {
+            const auto* announcement = std::get_if<std::optional<Announcement>>(&result);
+            ASSERT_TRUE(announcement);
+            EXPECT_FALSE(*announcement);
+            break;
+        }
+        case Outcome::error: {
+            const auto* error = std::get_if<AnnouncementError>(&result);
+            ASSERT_TRUE(error);
+            EXPECT_TRUE(error->description.contains(QString::fromUtf8(expected.detail),
+                                                    Qt::CaseInsensitive));
+            break;
+        }
+    }
+}
+
+struct PathCase {
+    const char* name;
+    const char* path;
+    Outcome expected;
+};
+
+class TrustedServer : public testing::TestWithParam<PathCase> {};
+
+TEST_P(TrustedServer, Fetch) {
+    ASSERT_NE(environment->trusted->port(), 0);
+    expectOutcome(
+        fetchOnce(environment->trusted->url(QString::fromUtf8(GetParam().path)), trusting()),
+        GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrustedServer,
+    testing::Values(
+        PathCase{"Ok", "/announcements/production.json", {Outcome::announcement, "feed-1"}},
+        PathCase{"NoContent", "/no-content", {Outcome::none}},
+        PathCase{"NotFoundWithADocumentBody", "/missing", {Outcome::none}},
+        PathCase{"ServerError", "/server-error", {Outcome::none}},
+        PathCase{"RedirectToHttps", "/moved", {Outcome::announcement, "feed-1"}},
+        PathCase{"RedirectToHttp", "/moved-to-http", {Outcome::error, "non-HTTPS"}},
+        PathCase{"RedirectToFtp", "/moved-to-ftp", {Outcome::error, "non-HTTPS"}},
+        PathCase{"NotADocument", "/not-a-document", {Outcome::error, "not valid JSON"}},
+        PathCase{"ArrayDocument", "/array", {Outcome::error, "not a JSON object"}},
+        PathCase{"DeclaredOversizedBody", "/huge-declared", {Outcome::error, "larger than 65536"}},
+        PathCase{
+            "UndeclaredOversizedBody", "/huge-undeclared", {Outcome::error, "larger than 65536"}}),
+    [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
+TEST(Fetcher, ServerThatNeverAnswersTimesOut) {
+    expectOutcome(fetchOnce(environment->trusted->url("/silent"), trusting(1s)),
+                  {Outcome::error, "did not answer in time"});
+}
+
+TEST(Fetcher, UntrustedSelfSignedCertificateFails) {
+    ASSERT_NE(environment->selfSigned->port(), 0);
+    const QUrl url = environment->selfSigned->url("/announcements/production.json");
+    expectOutcome(fetchOnce(url, trusting()), {Outcome::error, "SSL"});
+    expectOutcome(fetchOnce(url, AnnouncementFetcherOptions{}), {Outcome::error, "SSL"});
+}
+
+TEST(Fetcher, TrustedServerNeedsItsAuthority) {
+    expectOutcome(fetchOnce(environment->trusted->url("/announcements/production.json"),
+                            AnnouncementFetcherOptions{}),
+                  {Outcome::error, "SSL"});
+}
+
+TEST(Fetcher, PlainHttpAddressIsNeverContacted) {
+    QUrl url = environment->trusted->url("/announcements/production.json");
+    url.setScheme(QStringLiteral("http"));
+    expectOutcome(fetchOnce(url, trusting()), {Outcome::error, "non-HTTPS"});
+}
+
+TEST(Fetcher, RefusedConnectionFails) {
+    // Port 1 (tcpmux) has no listener on a test machine.
+    expectOutcome(fetchOnce(QUrl("https://127.0.0.1:1/announcements/production.json"), trusting()),
+                  {Outcome::error, "refused"});
+}
+
+TEST(Fetcher, DefaultsToTheBuiltInEndpoint) {
+    const AnnouncementFetcher fetcher;
+    EXPECT_EQ(fetcher.url().scheme(), "https");
+    EXPECT_EQ(fetcher.url().path(), "/announcements/production.json");
+    EXPECT_EQ(AnnouncementFetcherOptions{}.transferTimeout, 30s);
+}
+
+TEST(Fetcher, DestroyedWhileWaitingNeverCallsBack) {
+    bool called = false;
+    {
+        AnnouncementFetcher fetcher(environment->trusted->url("/silent"), trusting());
+        fetcher.fetch([&](AnnouncementFetchResult) { called = true; });
+        QEventLoop loop;
+        QTimer::singleShot(200ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace spotlark
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    spotlark::Environment env;
+    const QString dir = env.directory.path();
+    if (QProcess::execute(QStringLiteral(MAKE_CERTIFICATES_SCRIPT), {dir}) != 0) {
+        fprintf(stderr, "could not make the test certificates\n");
+        return 1;
+    }
+    env.authority = QSslCertificate::fromPath(dir + "/ca.pem");
+    env.trusted = std::make_unique<spotlark::FeedServer>(dir + "/server.pem", dir + "/server.key");
+    env.selfSigned = std::make_unique<spotlark::FeedServer>(dir + "/self.pem", dir + "/self.key");
+    spotlark::environment = &env;
+    return RUN_ALL_TESTS();
+}
