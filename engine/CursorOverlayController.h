@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <memory>
+#include <optional>
+
+#include "engine/CursorStyle.h"
+#include "engine/EngineEnvironment.h"
+#include "engine/GenerationToken.h"
+#include "platform/Clock.h"
+
+namespace spotlark {
+
+class OverlaySurface;
+class RepeatingTimer;
+class WorkItem;
+
+// Shows the overlay at the pointer when it starts moving after a rest, keeps it there while it
+// moves and shrinks it away after the pointer stops; also reveals it after a wake and on the
+// flash shortcut. Main thread only. One instance lives for the whole process.
+class CursorOverlayController final : public QObject {
+    Q_OBJECT
+public:
+    explicit CursorOverlayController(EngineEnvironment environment, QObject* parent = nullptr);
+    ~CursorOverlayController() override;
+
+    // Settings, persisted under "cursorOverlay.*". No setter clamps its value.
+    bool isEnabled() const { return isEnabled_; }
+    double scale() const { return scale_; }
+    void setScale(double scale);
+    CursorStyle style() const { return style_; }
+    void setStyle(CursorStyle style);
+    double movementThreshold() const { return movementThreshold_; }
+    void setMovementThreshold(double points);
+    double cooldownDuration() const { return cooldownDuration_; }
+    void setCooldownDuration(double seconds);
+
+    void enable();
+    void disable();
+
+    // Reveals.
+    void flash();
+    void setPreviewHold(bool active);
+
+    // Notification handlers.
+    void handleWillTerminate();
+    void handleSystemWake();
+    void handleScreenUnlocked();
+
+    // State, for the panel and for tests.
+    bool hasWindow() const { return window_ != nullptr; }
+    bool hasPollTimer() const { return pollTimer_ != nullptr; }
+    bool isRealCursorHidden() const { return isRealCursorHidden_; }
+    bool isShrinkingOut() const { return isShrinkingOut_; }
+    bool isPulsing() const { return isPulsing_; }
+    bool isCooldownSatisfied() const { return isCooldownSatisfied_; }
+    bool isWakeRevealPending() const { return isWakeRevealPending_; }
+    double accumulatedWakeDistance() const { return accumulatedWakeDistance_; }
+    std::optional<Instant> forcedVisibleUntil() const { return forcedVisibleUntil_; }
+    Instant lastMovedAt() const { return lastMovedAt_; }
+    std::optional<QPointF> lastMouseLocation() const { return lastMouseLocation_; }
+    GenerationToken pulseToken() const { return pulseToken_; }
+    GenerationToken shrinkToken() const { return shrinkToken_; }
+    QSizeF currentOverlaySize() const;
+
+    // One sample of the pointer and the decision it leads to; the poll timer calls it.
+    void tick();
+
+signals:
+    // Emitted on every assignment, also when the value is unchanged.
+    void isEnabledChanged();
+    void scaleChanged();
+    void styleChanged();
+    void movementThresholdChanged();
+    void cooldownDurationChanged();
+
+private:
+    // Settings and lifecycle.
+    void loadSettings();
+    void setEnabledFlag(bool enabled);
+    void startPollTimer();
+
+    // Window and placement.
+    void rebuildContent();
+    void placeOverlay(QPointF pointer);
+    QRectF anchoredFrame(QSizeF size) const;
+    void showOverlay();
+    void revealAtPointer();
+    void hideRealCursor();
+    void restoreRealCursor();
+    void tearDown();
+    void setWindowFrame(const QRectF& frame, bool redisplay);
+    QPointF currentPointerOrLastKnown();
+
+    // Animations.
+    void fadeIn();
+    void shrinkOut();
+    void pulse();
+    void runPulseStep(std::vector<QSizeF> sizes, std::int64_t token);
+
+    // Wake reveals.
+    bool isScreenLocked() const;
+    void armWakeReveal();
+    void performWakeReveal();
+
+    EngineEnvironment env_;
+
+    bool isEnabled_ = false;
+    double scale_ = 3.0;
+    CursorStyle style_ = CursorStyle::enlarge;
+    double movementThreshold_ = 350.0;
+    double cooldownDuration_ = 15.0;
+    std::shared_ptr<OverlaySurface> window_;
+    std::unique_ptr<RepeatingTimer> pollTimer_;
+    std::optional<QPointF> lastMouseLocation_;
+    double accumulatedWakeDistance_ = 0.0;
+    bool isCooldownSatisfied_ = false;
+    Instant lastMovedAt_ = kDistantPast;
+    bool isRealCursorHidden_ = false;
+    bool isShrinkingOut_ = false;
+    bool isPulsing_ = false;
+    std::optional<Instant> forcedVisibleUntil_;
+    bool isWakeRevealPending_ = false;
+    std::unique_ptr<WorkItem> wakeUnlockTimeoutWorkItem_;
+    GenerationToken pulseToken_;
+    GenerationToken shrinkToken_;
+    Instant lastOrderedFrontAt_ = kDistantPast;
+};
+
+}  // namespace spotlark

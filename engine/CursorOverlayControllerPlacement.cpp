@@ -1,0 +1,114 @@
+// The overlay window: content, placement on the pointer, ordering in, the system cursor under
+// the arrow, and tear-down.
+#include "engine/CursorOverlayController.h"
+#include "engine/OverlayGeometry.h"
+#include "platform/Animator.h"
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+#include "platform/OverlaySurface.h"
+#include "platform/PointerSource.h"
+#include "platform/SystemCursor.h"
+
+namespace spotlark {
+
+void CursorOverlayController::rebuildContent() {
+    if (!window_) return;
+    const QRectF frame = window_->frame();
+    setWindowFrame({frame.topLeft(), currentOverlaySize()}, true);
+    window_->installContent(style_);
+    window_->invalidateShadow();
+    placeOverlay(currentPointerOrLastKnown());
+}
+
+void CursorOverlayController::placeOverlay(QPointF pointer) {
+    if (!window_) return;
+    if (isShrinkingOut_) {
+        // Abandons the shrink-out: its completion finds the flag cleared and does nothing.
+        isShrinkingOut_ = false;
+        setWindowFrame({window_->frame().topLeft(), currentOverlaySize()}, false);
+    }
+    const QSizeF size = window_->frame().size();
+    setWindowFrame({anchoredOrigin(style_, pointer, size), size}, true);
+}
+
+QRectF CursorOverlayController::anchoredFrame(QSizeF size) const {
+    if (!window_) return {};
+    return spotlark::anchoredFrame(style_, window_->frame(), size);
+}
+
+void CursorOverlayController::showOverlay() {
+    if (!window_) return;
+    isShrinkingOut_ = false;
+    if (!window_->isVisible()) {
+        setWindowFrame({window_->frame().topLeft(), currentOverlaySize()}, false);
+        window_->invalidateShadow();
+        placeOverlay(currentPointerOrLastKnown());
+        window_->setAlpha(0.0);
+        window_->orderFront();
+        lastOrderedFrontAt_ = env_.clock.now();
+    }
+    fadeIn();
+}
+
+void CursorOverlayController::revealAtPointer() {
+    if (!window_) return;
+    const QPointF pointer = env_.pointer.position();
+    lastMouseLocation_ = pointer;
+    placeOverlay(pointer);
+    lastMovedAt_ = env_.clock.now();
+    showOverlay();
+    hideRealCursor();
+}
+
+void CursorOverlayController::hideRealCursor() {
+    // The ring styles surround the system cursor, which stays visible inside them.
+    if (style_ != CursorStyle::enlarge || isRealCursorHidden_) return;
+    env_.systemCursor.hide();
+    isRealCursorHidden_ = true;
+}
+
+void CursorOverlayController::restoreRealCursor() {
+    if (!isRealCursorHidden_) return;
+    env_.systemCursor.show();
+    isRealCursorHidden_ = false;
+}
+
+void CursorOverlayController::tearDown() {
+    pollTimer_.reset();
+    if (window_) {
+        window_->orderOut();
+        window_.reset();
+    }
+    lastMouseLocation_.reset();
+    accumulatedWakeDistance_ = 0.0;
+    isCooldownSatisfied_ = false;
+    isShrinkingOut_ = false;
+    forcedVisibleUntil_.reset();
+    lastOrderedFrontAt_ = kDistantPast;
+    isWakeRevealPending_ = false;
+    if (wakeUnlockTimeoutWorkItem_) {
+        wakeUnlockTimeoutWorkItem_->cancel();
+        wakeUnlockTimeoutWorkItem_.reset();
+    }
+    pulseToken_.advance();
+    isPulsing_ = false;
+    shrinkToken_.advance();
+    restoreRealCursor();
+}
+
+void CursorOverlayController::handleWillTerminate() {
+    if (isEnabled_) tearDown();
+}
+
+void CursorOverlayController::setWindowFrame(const QRectF& frame, bool redisplay) {
+    // A frame set directly wins over an animation in flight, which would otherwise keep
+    // moving the window on its next step.
+    env_.animator.cancelFrameAnimation(*window_);
+    window_->setFrame(frame, redisplay);
+}
+
+QPointF CursorOverlayController::currentPointerOrLastKnown() {
+    return lastMouseLocation_ ? *lastMouseLocation_ : env_.pointer.position();
+}
+
+}  // namespace spotlark

@@ -1,0 +1,40 @@
+#include "EngineFixture.h"
+
+namespace spotlark::testing {
+
+EngineFixture::EngineFixture() = default;
+EngineFixture::~EngineFixture() = default;
+
+CursorOverlayController& EngineFixture::start() {
+    EngineEnvironment environment{timeline, timeline, animator, pointer, cursor,
+                                  store,    events,   shortcuts,
+                                  [this]() -> std::shared_ptr<OverlaySurface> {
+                                      auto surface = std::make_shared<FakeOverlaySurface>(surfaces);
+                                      lastSurface_ = surface;
+                                      return surface;
+                                  }};
+    engine_ = std::make_unique<CursorOverlayController>(std::move(environment));
+    return *engine_;
+}
+
+CursorOverlayController& EngineFixture::startRevealed() {
+    pointer.at = {100, 400};
+    auto& started = start();
+    timeline.advance(1.0 / 120.0);
+    move(400, 0);
+    return started;
+}
+
+FakeOverlaySurface* EngineFixture::window() const {
+    if (!engine_ || !engine_->hasWindow()) return nullptr;
+    return lastSurface_.lock().get();
+}
+
+void EngineFixture::move(double dx, double dy, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        pointer.moveBy(dx / steps, dy / steps);
+        timeline.advance(1.0 / 120.0);
+    }
+}
+
+}  // namespace spotlark::testing

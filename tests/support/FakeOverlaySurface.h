@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/OverlaySurface.h"
+
+namespace spotlark::testing {
+
+// What happened to every surface a test created, kept after the surfaces themselves are gone.
+struct SurfaceLog {
+    int created = 0;
+    int destroyed = 0;
+    int orderFronts = 0;
+    int orderOuts = 0;
+};
+
+class FakeOverlaySurface final : public OverlaySurface {
+public:
+    explicit FakeOverlaySurface(std::shared_ptr<SurfaceLog> log);
+    ~FakeOverlaySurface() override;
+
+    QRectF frame() const override { return frame_; }
+    void setFrame(const QRectF& frame, bool redisplay) override;
+    double alpha() const override { return alpha_; }
+    void setAlpha(double alpha) override { alpha_ = alpha; }
+    void orderFront() override;
+    void orderOut() override;
+    bool isVisible() const override { return visible_; }
+    void installContent(CursorStyle style) override;
+    void invalidateShadow() override { ++shadowInvalidations; }
+
+    std::optional<CursorStyle> content;
+    int contentInstalls = 0;
+    int shadowInvalidations = 0;
+    std::vector<QRectF> frames;
+
+private:
+    std::shared_ptr<SurfaceLog> log_;
+    QRectF frame_;
+    double alpha_ = 1.0;
+    bool visible_ = false;
+};
+
+}  // namespace spotlark::testing

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+
+namespace spotlark::testing {
+
+// A clock and a main queue on virtual time. advance() runs every due block, delayed item and
+// timer tick in time order, moving the clock to each one's time, and never sleeps.
+class VirtualTimeline final : public Clock, public MainQueue {
+public:
+    VirtualTimeline();
+
+    Instant now() const override { return now_; }
+    QDateTime wallNow() const override;
+
+    void after(Duration delay, std::function<void()> block) override;
+    std::unique_ptr<WorkItem> schedule(Duration delay, std::function<void()> block) override;
+    std::unique_ptr<RepeatingTimer> repeat(Duration period, std::function<void()> tick) override;
+
+    // Runs everything due up to now + `duration`, then leaves the clock there.
+    void advance(Duration duration);
+    // Runs everything due up to `instant`.
+    void advanceTo(Instant instant);
+
+    // Called after each block or tick that runs, for checks between steps.
+    void setAfterEachStep(std::function<void()> check) { afterEachStep_ = std::move(check); }
+
+    std::size_t pendingCount() const { return tasks_.size(); }
+
+private:
+    struct Task {
+        std::function<void()> block;
+        std::shared_ptr<bool> cancelled;
+    };
+    struct Repeating {
+        Instant start;
+        Duration period;
+        std::uint64_t count;
+        std::function<void()> tick;
+        std::shared_ptr<bool> stopped;
+    };
+    void scheduleNextFiring(const std::shared_ptr<Repeating>& state);
+    void enqueue(Instant when, std::function<void()> block, std::shared_ptr<bool> cancelled);
+
+    Instant now_ = 1000.0;
+    std::uint64_t sequence_ = 0;
+    std::map<std::pair<Instant, std::uint64_t>, Task> tasks_;
+    std::function<void()> afterEachStep_;
+};
+
+}  // namespace spotlark::testing
