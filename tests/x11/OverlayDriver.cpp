@@ -1,0 +1,100 @@
+// Drives the real X11 platform classes from standard input, one command a line, so that a
+// test script can look at the result from another X client. Every command is answered with
+// one line starting with "ok" once it has been carried out and flushed to the X server.
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <xcb/xcb.h>
+
+#include "platform/x11/X11OverlaySurface.h"
+#include "platform/x11/X11PointerSource.h"
+#include "platform/x11/X11SystemCursor.h"
+
+namespace {
+
+using spotlark::X11OverlaySurface;
+
+struct Driver {
+    std::shared_ptr<X11OverlaySurface> surface = std::make_shared<X11OverlaySurface>();
+    spotlark::X11SystemCursor cursor;
+    spotlark::X11PointerSource pointer;
+
+    QString run(const QStringList& words) {
+        const QString command = words.value(0);
+        if (command == "frame" && words.size() == 5) {
+            surface->setFrame(QRectF(words[1].toDouble(), words[2].toDouble(),
+                                     words[3].toDouble(), words[4].toDouble()),
+                              true);
+        } else if (command == "style") {
+            const auto style = spotlark::cursorStyleFromRawValue(words.value(1));
+            if (!style) return "error unknown style";
+            surface->installContent(*style);
+        } else if (command == "alpha") {
+            surface->setAlpha(words.value(1).toDouble());
+        } else if (command == "front") {
+            surface->orderFront();
+        } else if (command == "out") {
+            surface->orderOut();
+        } else if (command == "hide") {
+            cursor.hide();
+        } else if (command == "show") {
+            cursor.show();
+        } else if (command == "destroy") {
+            surface.reset();
+        } else if (command == "pointer") {
+            const QPointF p = pointer.position();
+            return QString("ok %1 %2").arg(p.x()).arg(p.y());
+        } else if (command == "info") {
+            if (!surface) return "ok none";
+            const QRectF f = surface->frame();
+            return QString("ok window=%1 visible=%2 frame=%3,%4,%5,%6 compositing=%7")
+                .arg(surface->window().winId())
+                .arg(surface->isVisible())
+                .arg(f.x())
+                .arg(f.y())
+                .arg(f.width())
+                .arg(f.height())
+                .arg(surface->window().isCompositing());
+        } else if (command == "quit") {
+            QCoreApplication::quit();
+        } else {
+            return "error unknown command";
+        }
+        return "ok";
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    Driver driver;
+    auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        // Lines that arrived together wait in cin's buffer, where the notifier cannot see them.
+        do {
+            std::string line;
+            if (!std::getline(std::cin, line)) {
+                QCoreApplication::quit();
+                return;
+            }
+            const QString answer =
+                driver.run(QString::fromStdString(line).split(' ', Qt::SkipEmptyParts));
+            // Let queued repaints run, then make sure the server has everything (a round trip)
+            // before answering.
+            QCoreApplication::processEvents();
+            if (x11) {
+                std::free(xcb_get_input_focus_reply(
+                    x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
+            }
+            std::cout << answer.toStdString() << std::endl;
+        } while (std::cin.rdbuf()->in_avail() > 0);
+    });
+    return app.exec();
+}

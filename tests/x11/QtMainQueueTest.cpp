@@ -1,0 +1,130 @@
+#include "platform/x11/QtMainQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <limits>
+#include <vector>
+
+#include "platform/x11/TimerFdRepeatingTimer.h"
+
+namespace spotlark {
+namespace {
+
+class QtMainQueueTest : public ::testing::Test {
+protected:
+    // Runs the event loop until `done` holds; fails after a generous time-out.
+    template <typename Condition>
+    void runUntil(Condition done) {
+        QDeadlineTimer deadline(10'000);
+        while (!done() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        ASSERT_TRUE(done()) << "timed out";
+    }
+
+    // Runs the event loop for a while, for things that must not happen.
+    void runFor(int milliseconds) {
+        QDeadlineTimer deadline(milliseconds);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+    }
+
+    int argc_ = 1;
+    char name_[16] = "x11_queue_test";
+    char* argv_[2] = {name_, nullptr};
+    QCoreApplication app_{argc_, argv_};
+    QtMainQueue queue_;
+};
+
+TEST_F(QtMainQueueTest, DelayedBlocksRunInTheOrderTheyAreDue) {
+    std::vector<int> order;
+    queue_.after(0.06, [&] { order.push_back(3); });
+    queue_.after(0.02, [&] { order.push_back(2); });
+    queue_.after(0.0, [&] { order.push_back(1); });
+    EXPECT_TRUE(order.empty()) << "a block never runs inside the call that queued it";
+    runUntil([&] { return order.size() == 3; });
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(QtMainQueueTest, CancelledWorkItemNeverRunsReleasedOneStillDoes) {
+    bool cancelledRan = false;
+    bool releasedRan = false;
+    bool laterRan = false;
+    auto cancelled = queue_.schedule(0.01, [&] { cancelledRan = true; });
+    queue_.schedule(0.01, [&] { releasedRan = true; });
+    queue_.after(0.05, [&] { laterRan = true; });
+    cancelled->cancel();
+    EXPECT_TRUE(cancelled->isCancelled());
+    runUntil([&] { return laterRan; });
+    EXPECT_FALSE(cancelledRan);
+    EXPECT_TRUE(releasedRan);
+}
+
+TEST_F(QtMainQueueTest, BlockMayQueueMoreBlocks) {
+    int depth = 0;
+    std::function<void()> step = [&] {
+        if (++depth < 5) queue_.after(0.0, step);
+    };
+    queue_.after(0.0, step);
+    runUntil([&] { return depth == 5; });
+}
+
+TEST_F(QtMainQueueTest, BlocksOfADestroyedQueueNeverRun) {
+    bool ran = false;
+    bool marker = false;
+    {
+        QtMainQueue shortLived;
+        shortLived.after(0.0, [&] { ran = true; });
+    }
+    queue_.after(0.02, [&] { marker = true; });
+    runUntil([&] { return marker; });
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(QtMainQueueTest, RepeatingTimerTicksUntilDestroyed) {
+    int ticks = 0;
+    auto timer = queue_.repeat(1.0 / 120.0, [&] { ++ticks; });
+    runUntil([&] { return ticks >= 5; });
+    timer.reset();
+    const int stoppedAt = ticks;
+    runFor(100);
+    EXPECT_EQ(ticks, stoppedAt);
+}
+
+TEST_F(QtMainQueueTest, RepeatingTimerMayBeDestroyedInsideItsTick) {
+    int ticks = 0;
+    std::unique_ptr<RepeatingTimer> timer;
+    // The capture keeps state that dies with the timer: touching it afterwards would be a
+    // use after free (which the address sanitizer build reports).
+    auto counter = std::make_shared<int>(0);
+    timer = queue_.repeat(0.005, [&, counter] {
+        ++*counter;
+        ++ticks;
+        timer.reset();
+        std::unique_ptr<RepeatingTimer> replacement = queue_.repeat(0.005, [] {});
+    });
+    runUntil([&] { return ticks == 1 && !timer; });
+    runFor(60);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(QtMainQueueTest, TimesConvertWithoutLosingTheExactPeriod) {
+    EXPECT_EQ(TimerFdRepeatingTimer::periodNanoseconds(1.0 / 120.0), 8'333'333);
+    EXPECT_EQ(TimerFdRepeatingTimer::periodNanoseconds(0.0), 1'000'000);
+    EXPECT_EQ(TimerFdRepeatingTimer::periodNanoseconds(std::nan("")), 1'000'000);
+    EXPECT_EQ(TimerFdRepeatingTimer::periodNanoseconds(1e12), 3'600'000'000'000);
+    EXPECT_EQ(QtMainQueue::delayMilliseconds(0.1275), 128);
+    EXPECT_EQ(QtMainQueue::delayMilliseconds(0.15), 150);
+    EXPECT_EQ(QtMainQueue::delayMilliseconds(0.4), 400);
+    EXPECT_EQ(QtMainQueue::delayMilliseconds(30.0), 30'000);
+    EXPECT_EQ(QtMainQueue::delayMilliseconds(-1.0), 0);
+    EXPECT_EQ(QtMainQueue::delayMilliseconds(std::nan("")), 0);
+    EXPECT_EQ(QtMainQueue::delayMilliseconds(std::numeric_limits<double>::infinity()),
+              std::numeric_limits<int>::max());
+}
+
+}  // namespace
+}  // namespace spotlark

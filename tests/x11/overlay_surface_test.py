@@ -1,0 +1,237 @@
+#!/usr/bin/python3
+"""The overlay window as other X clients see it, on a private Xvfb.
+
+usage: overlay_surface_test.py DRIVER [SCREENSHOT_DIR]
+"""
+import os
+import subprocess
+import sys
+import unittest
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import shape
+
+from xserver import Driver, Xvfb, wait_until
+
+DRIVER = None
+SCREENSHOTS = None
+ARROW_FRAME = "frame 500 328 48 72"  # the pointer at (500, 400), scale 3
+
+
+def rgb(xvfb, x, y, width, height, source=None):
+    """Pixels of a screen area as a list of (r, g, b); from the screen unless `source`."""
+    source = source or "x:root"
+    data = subprocess.run(["convert", source, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                           "-depth", "8", "rgb:-"],
+                          env=xvfb.env, capture_output=True, timeout=30).stdout
+    return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
+
+
+class OverlaySurfaceTest(unittest.TestCase):
+    def setUp(self):
+        self.xvfb = Xvfb().__enter__()
+        self.addCleanup(self.xvfb.__exit__)
+        self.driver = Driver(self.xvfb, DRIVER)
+        self.addCleanup(self.driver.close)
+        self.x = xdisplay.Display(self.xvfb.display)
+        self.addCleanup(self.x.close)
+        self.compositor = None
+
+    def tearDown(self):
+        self.stop_compositor()
+
+    # --- helpers -------------------------------------------------------------------------
+
+    def show_arrow(self):
+        self.driver("style enlarge")
+        self.driver(ARROW_FRAME)
+        self.driver("alpha 1")
+        self.driver("front")
+        return self.visible_overlay()
+
+    def visible_overlay(self):
+        ids = self.xvfb.run("xdotool", "search", "--onlyvisible", "--name",
+                            "^Spotlark Overlay$").split()
+        self.assertEqual(len(ids), 1, "exactly one visible overlay window")
+        return int(ids[0])
+
+    def xwininfo(self, window, *options):
+        text = self.xvfb.run("xwininfo", "-id", str(window), *options)
+        return {key.strip(): value.strip()
+                for key, _, value in (line.partition(":") for line in text.splitlines())}
+
+    def geometry(self, window):
+        info = self.xwininfo(window)
+        return tuple(int(info[key]) for key in
+                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def shape_rectangles(self, window, kind):
+        reply = self.x.create_resource_object("window", window).shape_get_rectangles(kind)
+        return [(r.x, r.y, r.width, r.height) for r in reply.rectangles]
+
+    def bounding(self, window):
+        return self.shape_rectangles(window, shape.SK.Bounding)
+
+    def stacking(self):
+        return [w.id for w in self.x.screen().root.query_tree().children]
+
+    def start_compositor(self):
+        self.compositor = self.xvfb.start("xcompmgr")
+        wait_until(lambda: self.driver.info()["compositing"] == "1", what="compositor noticed")
+
+    def stop_compositor(self):
+        if self.compositor:
+            self.compositor.terminate()
+            self.compositor.wait(timeout=10)
+            self.compositor = None
+
+    def screenshot(self, name):
+        if SCREENSHOTS:
+            path = os.path.join(SCREENSHOTS, name)
+            subprocess.run(["import", "-window", "root", path], env=self.xvfb.env, timeout=30)
+
+    # --- tests ---------------------------------------------------------------------------
+
+    def test_arrow_window_attributes(self):
+        window = self.show_arrow()
+        self.assertEqual(self.geometry(window), (500, 400, 48, 72))
+        info = self.xwininfo(window)
+        self.assertEqual(info["Override Redirect State"], "yes")
+        self.assertEqual(info["Map State"], "IsViewable")
+        self.assertEqual(info["Depth"], "32")
+        props = self.xvfb.run("xprop", "-id", str(window), "WM_CLASS", "WM_NAME")
+        self.assertIn('WM_CLASS(STRING) = "spotlark", "Spotlark"', props)
+        self.assertIn('"Spotlark Overlay"', props)
+        self.assertIn("frame=500,328,48,72", self.driver("info"))
+        self.assertEqual(self.shape_rectangles(window, shape.SK.Input), [])
+        focus = self.x.get_input_focus().focus
+        self.assertNotEqual(getattr(focus, "id", focus), window)
+
+    def test_overlay_follows_frames_and_orders_out(self):
+        window = self.show_arrow()
+        self.driver("frame 700.4 99.6 48 72")
+        self.assertEqual(self.geometry(window), (700, 629, 48, 72))
+        self.driver("frame 100 700 90 90")
+        self.assertEqual(self.geometry(window), (100, 10, 90, 90))
+        self.driver("out")
+        self.assertEqual(self.xwininfo(window)["Map State"], "IsUnMapped")
+        self.assertIn("visible=0", self.driver("info"))
+        self.driver("front")
+        self.assertEqual(self.visible_overlay(), window)
+
+    def test_without_compositor_shape_is_cut_to_the_arrow(self):
+        background = rgb(self.xvfb, 480, 380, 100, 120)
+        window = self.show_arrow()
+        rectangles = self.bounding(window)
+        self.assertNotEqual(rectangles, [(0, 0, 48, 72)])
+        covered = {(x + dx, y + dy) for x, y, w, h in rectangles
+                   for dx in range(w) for dy in range(h)}
+        # The tip is in the shape; the corner to its right, far from the arrow, is not.
+        self.assertIn((1, 2), covered)
+        self.assertNotIn((46, 1), covered)
+        self.assertNotIn((1, 70), covered)
+        self.screenshot("arrow-without-compositor.png")
+        shown = rgb(self.xvfb, 480, 380, 100, 120)
+        for (x, y), before, after in zip(((i % 100, i // 100) for i in range(len(shown))),
+                                         background, shown):
+            inside = (x - 20, y - 20) in covered
+            if not inside:
+                self.assertEqual(before, after, f"pixel outside the shape changed at {x},{y}")
+        # Kept pixels are the arrow's own colours, opaque: black fill and white outline.
+        self.assertEqual(rgb(self.xvfb, 510, 440, 1, 1), [(0, 0, 0)])
+        self.assertEqual(rgb(self.xvfb, 500, 400, 1, 1), [(255, 255, 255)])
+        # At alpha 0 nothing of the window shows.
+        self.driver("alpha 0")
+        self.assertEqual(self.bounding(window), [])
+
+    def test_compositor_start_and_stop_switch_the_shape(self):
+        window = self.show_arrow()
+        self.assertNotEqual(self.bounding(window), [(0, 0, 48, 72)])
+        background = rgb(self.xvfb, 540, 400, 8, 8)
+        self.start_compositor()
+        wait_until(lambda: self.bounding(window) == [(0, 0, 48, 72)], what="no shape clip")
+        # Translucent, not a box: the transparent corner shows what is underneath.
+        wait_until(lambda: rgb(self.xvfb, 510, 440, 1, 1) == [(0, 0, 0)], what="arrow drawn")
+        self.assertEqual(rgb(self.xvfb, 540, 400, 8, 8), background)
+        self.screenshot("arrow-with-compositor.png")
+        self.stop_compositor()
+        wait_until(lambda: self.driver.info()["compositing"] == "0", what="compositor gone")
+        wait_until(lambda: self.bounding(window) not in ([], [(0, 0, 48, 72)]),
+                   what="shape clip back")
+
+    def test_compositor_fades_with_alpha(self):
+        self.start_compositor()
+        self.show_arrow()
+        self.driver("alpha 0")
+        background = rgb(self.xvfb, 505, 430, 1, 1)
+        wait_until(lambda: rgb(self.xvfb, 510, 440, 1, 1) != [(0, 0, 0)], what="faded out")
+        self.driver("alpha 0.5")
+        half = wait_until(lambda: (p := rgb(self.xvfb, 510, 440, 1, 1)) != [(0, 0, 0)] and
+                          p != background and p, what="half faded")
+        self.assertTrue(all(0 < c < 255 for c in half[0]), half)
+
+    def test_windows_mapped_later_stay_below(self):
+        window = self.show_arrow()
+        other = self.x.screen().root.create_window(
+            450, 350, 200, 200, 0, self.x.screen().root_depth, X.InputOutput,
+            X.CopyFromParent, background_pixel=self.x.screen().white_pixel,
+            event_mask=X.ButtonPressMask, override_redirect=True)
+        other.map()
+        self.x.sync()
+        wait_until(lambda: self.stacking().index(window) > self.stacking().index(other.id),
+                   what="overlay above the new window")
+        other.configure(stack_mode=X.Above)
+        self.x.sync()
+        wait_until(lambda: self.stacking().index(window) > self.stacking().index(other.id),
+                   what="overlay above the raised window")
+        # Clicks pass through the overlay to the window under it.
+        self.xvfb.run("xdotool", "mousemove", "505", "420", "click", "1")
+
+        def pressed():
+            while self.x.pending_events():
+                event = self.x.next_event()
+                if event.type == X.ButtonPress and event.window.id == other.id:
+                    return True
+            return False
+
+        wait_until(pressed, what="the click reaching the window under the overlay")
+
+    def test_unrepresentable_frames_do_not_crash(self):
+        window = self.show_arrow()
+        # Scale 1e9: the arrow's frame anchored at the pointer (500, 400).
+        self.driver("frame 500 -23999999600 16000000000 24000000000")
+        self.assertEqual(self.geometry(window), (500, 400, 4096, 4096))
+        self.assertIn("frame=500,-2.4e+10,1.6e+10,2.4e+10", self.driver("info"))
+        for frame in ("frame 500 400 0 0", "frame 500 400 -5 -5", "frame 1e300 -1e300 1 1"):
+            self.driver(frame)
+            self.assertEqual(self.xwininfo(window)["Map State"], "IsViewable", frame)
+        self.driver("frame 500 400 0 0")
+        self.assertEqual(self.geometry(window)[2:], (1, 1))
+        self.assertEqual(self.bounding(window), [])
+        for frame in ("frame nan nan 48 72", "frame inf 0 48 72", "frame 0 0 inf inf",
+                      "frame 0 0 nan nan"):
+            self.driver(frame)
+            self.assertEqual(self.xwininfo(window)["Map State"], "IsUnMapped", frame)
+            self.assertIn("visible=1", self.driver("info"))
+        self.driver(ARROW_FRAME)
+        self.assertEqual(self.geometry(window), (500, 400, 48, 72))
+        self.assertEqual(self.xwininfo(window)["Map State"], "IsViewable")
+
+    def test_destroying_the_surface_removes_the_window(self):
+        window = self.show_arrow()
+        self.driver("destroy")
+        self.assertNotIn(window, self.stacking())
+        self.assertEqual(self.driver.close(), 0)
+
+    def test_pointer_in_engine_coordinates(self):
+        for x, y in ((500, 400), (0, 799), (1279, 0)):
+            self.xvfb.run("xdotool", "mousemove", str(x), str(y))
+            self.assertEqual(self.driver("pointer"), f"{x} {800 - y}")
+
+
+if __name__ == "__main__":
+    DRIVER = sys.argv[1]
+    SCREENSHOTS = sys.argv[2] if len(sys.argv) > 2 else None
+    if SCREENSHOTS:
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
