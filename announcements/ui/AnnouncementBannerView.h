@@ -13,6 +13,8 @@ class AnnouncementViewModel;
 // A compact tinted banner for the model's visible announcement: severity icon, the message
 // (wrapped, never cut short) and, for dismissable severities, a close button. Everything it
 // shows comes from the model; with nothing visible it is hidden and takes no space.
+// The wrapped message needs height-for-width: a host of fixed width sizes itself with
+// heightForWidth(width) (QWidget::adjustSize alone measures at the hint's width).
 class AnnouncementBannerView final : public QWidget {
     Q_OBJECT
 public:
