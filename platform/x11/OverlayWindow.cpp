@@ -44,6 +44,7 @@ OverlayWindow::~OverlayWindow() {
     }
     backingStore_.reset();
     destroy();
+    sendRequests();
 }
 
 void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
@@ -71,6 +72,7 @@ void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
     if (view_ && view_->bounds().size() != viewSize) view_->setSize(viewSize);
     setGeometry(geometry);
     if (contentDirty_) renderNow();
+    sendRequests();
 }
 
 void OverlayWindow::setAlpha(double alpha) {
@@ -99,6 +101,11 @@ void OverlayWindow::renderNow() {
     if (contentDirty_) renderContent();
     if (shapeDirty_) applyShape();
     flush();
+    sendRequests();
+}
+
+void OverlayWindow::sendRequests() {
+    if (xcb_connection_t* c = connection()) xcb_flush(c);
 }
 
 void OverlayWindow::exposeEvent(QExposeEvent*) {

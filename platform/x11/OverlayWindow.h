@@ -42,6 +42,10 @@ public:
 
     // Draws what changed now instead of at the next pass of the event loop.
     void renderNow();
+    // Sends the requests queued on Qt's connection now. Qt flushes it only when its own
+    // connection has events to read, which may be long after a move or raise made from a
+    // timer or another socket.
+    void sendRequests();
     // Recomputes the bounding shape from the next rendered image.
     void invalidateShape();
 

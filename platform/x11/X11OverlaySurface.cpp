@@ -69,6 +69,7 @@ void X11OverlaySurface::orderOut() {
     deferredRaise_.stop();
     watcher_.setWatchingStacking(false);
     window_->setVisible(false);
+    window_->sendRequests();
 }
 
 void X11OverlaySurface::installContent(CursorStyle style) {
@@ -83,6 +84,7 @@ void X11OverlaySurface::applyFrame() {
     placeable_ = geometry.has_value();
     if (!placeable_) {
         window_->setVisible(false);
+        window_->sendRequests();
         return;
     }
     window_->place(*geometry, overlayContentSize(frame_.size()));
@@ -108,7 +110,9 @@ void X11OverlaySurface::raiseIfCovered(quint32 window, bool covers) {
 }
 
 void X11OverlaySurface::raiseNow() {
-    if (orderedFront_ && window_->isVisible()) window_->raise();
+    if (!orderedFront_ || !window_->isVisible()) return;
+    window_->raise();
+    window_->sendRequests();
 }
 
 }  // namespace spotlark

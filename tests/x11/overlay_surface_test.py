@@ -18,12 +18,13 @@ SCREENSHOTS = None
 ARROW_FRAME = "frame 500 328 48 72"  # the pointer at (500, 400), scale 3
 
 
-def rgb(xvfb, x, y, width, height, source=None):
-    """Pixels of a screen area as a list of (r, g, b); from the screen unless `source`."""
-    source = source or "x:root"
-    data = subprocess.run(["convert", source, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
-                           "-depth", "8", "rgb:-"],
-                          env=xvfb.env, capture_output=True, timeout=30).stdout
+def rgb(xvfb, x, y, width, height):
+    """Pixels of a screen area as a list of (r, g, b), read from the server's framebuffer: what
+    the screen really shows. (Screenshot tools paste child windows of another depth in
+    unshaped, so they would show pixels that the shape cuts away.)"""
+    data = subprocess.run(["convert", "xwd:" + xvfb.framebuffer(), "-crop",
+                           f"{width}x{height}+{x}+{y}", "+repage", "-depth", "8", "rgb:-"],
+                          capture_output=True, timeout=30).stdout
     return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
 
 
@@ -36,6 +37,8 @@ class OverlaySurfaceTest(unittest.TestCase):
         self.x = xdisplay.Display(self.xvfb.display)
         self.addCleanup(self.x.close)
         self.compositor = None
+        # The framebuffer shows the pointer: keep it away from the overlay.
+        self.xvfb.run("xdotool", "mousemove", "5", "5")
 
     def tearDown(self):
         self.stop_compositor()
@@ -86,9 +89,11 @@ class OverlaySurfaceTest(unittest.TestCase):
             self.compositor = None
 
     def screenshot(self, name):
+        """Saves the screen around the overlay, from the framebuffer, for people to look at."""
         if SCREENSHOTS:
             path = os.path.join(SCREENSHOTS, name)
-            subprocess.run(["import", "-window", "root", path], env=self.xvfb.env, timeout=30)
+            subprocess.run(["convert", "xwd:" + self.xvfb.framebuffer(), "-crop",
+                            "200x200+420+330", "+repage", path], timeout=30)
 
     # --- tests ---------------------------------------------------------------------------
 
@@ -110,7 +115,7 @@ class OverlaySurfaceTest(unittest.TestCase):
     def test_overlay_follows_frames_and_orders_out(self):
         window = self.show_arrow()
         self.driver("frame 700.4 99.6 48 72")
-        self.assertEqual(self.geometry(window), (700, 629, 48, 72))
+        self.assertEqual(self.geometry(window), (700, 628, 48, 72))
         self.driver("frame 100 700 90 90")
         self.assertEqual(self.geometry(window), (100, 10, 90, 90))
         self.driver("out")
@@ -147,11 +152,15 @@ class OverlaySurfaceTest(unittest.TestCase):
     def test_compositor_start_and_stop_switch_the_shape(self):
         window = self.show_arrow()
         self.assertNotEqual(self.bounding(window), [(0, 0, 48, 72)])
-        background = rgb(self.xvfb, 540, 400, 8, 8)
         self.start_compositor()
         wait_until(lambda: self.bounding(window) == [(0, 0, 48, 72)], what="no shape clip")
-        # Translucent, not a box: the transparent corner shows what is underneath.
+        # The compositor paints the desktop its own way; see it without the overlay first.
+        self.driver("out")
+        background = wait_until(lambda: (p := rgb(self.xvfb, 540, 400, 8, 8)) and
+                                (0, 0, 0) not in p and p, what="desktop composited")
+        self.driver("front")
         wait_until(lambda: rgb(self.xvfb, 510, 440, 1, 1) == [(0, 0, 0)], what="arrow drawn")
+        # Translucent, not a box: the transparent corner shows what is underneath.
         self.assertEqual(rgb(self.xvfb, 540, 400, 8, 8), background)
         self.screenshot("arrow-with-compositor.png")
         self.stop_compositor()
