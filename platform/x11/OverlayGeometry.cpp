@@ -17,14 +17,18 @@ double clampedSide(double side) {
     return std::clamp(side, 0.0, double(kMaxOverlaySide));
 }
 
-double roundHalfUp(double value) { return std::floor(value + 0.5); }
+double roundHalfUp(double value) {
+    return std::floor(value + 0.5);
+}
 
 int windowSide(double origin, double side) {
     const double extent = roundHalfUp(origin + clampedSide(side)) - roundHalfUp(origin);
     return int(std::clamp(extent, 1.0, double(kMaxOverlaySide)));
 }
 
-double clampedOrigin(double origin) { return std::clamp(origin, kMinCoordinate, kMaxCoordinate); }
+double clampedOrigin(double origin) {
+    return std::clamp(origin, kMinCoordinate, kMaxCoordinate);
+}
 
 }  // namespace
 
@@ -35,8 +39,8 @@ std::optional<QRect> overlayWindowGeometry(const QRectF& desktopFrame) {
     // A far-away origin is clamped before the size is added, so the size survives it.
     const double left = clampedOrigin(x);
     const double top = clampedOrigin(y);
-    return QRect(int(roundHalfUp(left)), int(roundHalfUp(top)), windowSide(left, desktopFrame.width()),
-                 windowSide(top, desktopFrame.height()));
+    return QRect(int(roundHalfUp(left)), int(roundHalfUp(top)),
+                 windowSide(left, desktopFrame.width()), windowSide(top, desktopFrame.height()));
 }
 
 QSizeF overlayContentSize(const QSizeF& frameSize) {

@@ -1,5 +1,6 @@
 #include "platform/x11/OverlayWindow.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/shape.h>
 
 #include <QExposeEvent>
@@ -7,7 +8,6 @@
 #include <QPainter>
 #include <QPlatformSurfaceEvent>
 #include <QSurfaceFormat>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cmath>
 

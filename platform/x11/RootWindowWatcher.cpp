@@ -24,8 +24,8 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
         qWarning("The X server lacks XFixes; assuming no compositor");
         return;
     }
-    std::free(xcb_xfixes_query_version_reply(
-        c, xcb_xfixes_query_version(c, kXFixesVersion, 0), nullptr));
+    std::free(
+        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, kXFixesVersion, 0), nullptr));
     selectionNotifyType_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
     compositorSelection_ =
         connection_.internAtom("_NET_WM_CM_S" + QByteArray::number(connection_.screenNumber()));
@@ -36,8 +36,8 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     // Asked after selecting the events, so an owner change in between is not missed.
-    auto* owner = xcb_get_selection_owner_reply(
-        c, xcb_get_selection_owner(c, compositorSelection_), nullptr);
+    auto* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, compositorSelection_), nullptr);
     compositing_ = owner && owner->owner != XCB_WINDOW_NONE;
     std::free(owner);
     connection_.dispatchPending();

@@ -10,6 +10,8 @@ Instant X11Clock::now() const {
     return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
 }
 
-QDateTime X11Clock::wallNow() const { return QDateTime::currentDateTime(); }
+QDateTime X11Clock::wallNow() const {
+    return QDateTime::currentDateTime();
+}
 
 }  // namespace spotlark

@@ -76,7 +76,9 @@ void X11OverlaySurface::installContent(CursorStyle style) {
     window_->setView(makeStyleView(style, overlayContentSize(frame_.size())));
 }
 
-void X11OverlaySurface::invalidateShadow() { window_->invalidateShape(); }
+void X11OverlaySurface::invalidateShadow() {
+    window_->invalidateShape();
+}
 
 void X11OverlaySurface::applyFrame() {
     const QRectF desktopFrame = ScreenCoordinates(primaryScreenGeometry()).toDesktop(frame_);

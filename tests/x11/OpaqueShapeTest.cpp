@@ -1,8 +1,8 @@
-#include "platform/x11/OpaqueShape.h"
-
 #include <gtest/gtest.h>
 
 #include <QPainter>
+
+#include "platform/x11/OpaqueShape.h"
 
 namespace spotlark {
 namespace {
@@ -19,12 +19,12 @@ TEST(OpaqueShapeTest, KeepsHalfCoveredPixelsOpaqueWithTheirOwnColour) {
         QRgb expected;
     };
     const Case cases[] = {
-        {qRgba(0, 0, 0, 0), 0},                              // empty stays empty
-        {qRgba(60, 60, 60, 127), 0},                         // just under half: dropped
-        {qRgba(128, 128, 128, 128), qRgb(255, 255, 255)},    // half-covered white
-        {qRgba(0, 0, 0, 200), qRgb(0, 0, 0)},                // mostly covered black
-        {qRgba(100, 50, 0, 200), qRgb(128, 64, 0)},          // colour un-premultiplied
-        {qRgba(255, 255, 255, 255), qRgb(255, 255, 255)},    // opaque unchanged
+        {qRgba(0, 0, 0, 0), 0},                            // empty stays empty
+        {qRgba(60, 60, 60, 127), 0},                       // just under half: dropped
+        {qRgba(128, 128, 128, 128), qRgb(255, 255, 255)},  // half-covered white
+        {qRgba(0, 0, 0, 200), qRgb(0, 0, 0)},              // mostly covered black
+        {qRgba(100, 50, 0, 200), qRgb(128, 64, 0)},        // colour un-premultiplied
+        {qRgba(255, 255, 255, 255), qRgb(255, 255, 255)},  // opaque unchanged
     };
     for (const Case& c : cases) {
         QImage image = transparentImage(1, 1);

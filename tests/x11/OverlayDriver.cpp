@@ -1,15 +1,16 @@
 // Drives the real X11 platform classes from standard input, one command a line, so that a
 // test script can look at the result from another X client. Every command is answered with
 // one line starting with "ok" once it has been carried out and flushed to the X server.
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <xcb/xcb.h>
 
 #include "platform/x11/X11OverlaySurface.h"
 #include "platform/x11/X11PointerSource.h"
@@ -27,8 +28,8 @@ struct Driver {
     QString run(const QStringList& words) {
         const QString command = words.value(0);
         if (command == "frame" && words.size() == 5) {
-            surface->setFrame(QRectF(words[1].toDouble(), words[2].toDouble(),
-                                     words[3].toDouble(), words[4].toDouble()),
+            surface->setFrame(QRectF(words[1].toDouble(), words[2].toDouble(), words[3].toDouble(),
+                                     words[4].toDouble()),
                               true);
         } else if (command == "style") {
             const auto style = spotlark::cursorStyleFromRawValue(words.value(1));

@@ -1,8 +1,8 @@
-#include "platform/x11/OverlayGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "platform/x11/OverlayGeometry.h"
 
 namespace spotlark {
 namespace {

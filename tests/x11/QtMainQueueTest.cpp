@@ -1,5 +1,3 @@
-#include "platform/x11/QtMainQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/x11/QtMainQueue.h"
 #include "platform/x11/TimerFdRepeatingTimer.h"
 
 namespace spotlark {

@@ -1,6 +1,6 @@
-#include "platform/x11/ScreenCoordinates.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/x11/ScreenCoordinates.h"
 
 namespace spotlark {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/x11/TerminationWatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <csignal>
+
+#include "platform/x11/TerminationWatcher.h"
 
 namespace spotlark {
 namespace {
