@@ -123,6 +123,15 @@ TEST(Decoder, FullDocumentWithExtraMembersAndNullOptionals) {
               (Announcement{"x", "m", Severity::info, {}, {}, {}, {}}));
 }
 
+TEST(Decoder, DeepNestingIsRejectedWithoutExhaustingTheStack) {
+    const QByteArray deepArray = QByteArray(200000, '[') + QByteArray(200000, ']');
+    EXPECT_TRUE(std::holds_alternative<AnnouncementError>(decodeAnnouncement(deepArray)));
+
+    const QByteArray deepExtraMember = R"({"id":"a","message":"m","severity":"info","x":)" +
+                                       QByteArray(200000, '[') + QByteArray(200000, ']') + "}";
+    EXPECT_TRUE(std::holds_alternative<AnnouncementError>(decodeAnnouncement(deepExtraMember)));
+}
+
 struct AcceptedDate {
     const char* text;
     QDateTime utc;
