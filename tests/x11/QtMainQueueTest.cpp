@@ -97,7 +97,7 @@ TEST_F(QtMainQueueTest, RepeatingTimerMayBeDestroyedInsideItsTick) {
     int ticks = 0;
     std::unique_ptr<RepeatingTimer> timer;
     // The capture keeps state that dies with the timer: touching it afterwards would be a
-    // use after free (which the address sanitizer build reports).
+    // use after free, which an address-sanitizer run of this test reports.
     auto counter = std::make_shared<int>(0);
     timer = queue_.repeat(0.005, [&, counter] {
         ++*counter;
