@@ -1,0 +1,38 @@
+#include "app/SpotlarkApp.h"
+
+#include "app/TrayIcon.h"
+#include "engine/CursorOverlayController.h"
+#include "platform/Animator.h"
+#include "platform/JsonPreferencesStore.h"
+#include "platform/x11/QtMainQueue.h"
+#include "platform/x11/TerminationWatcher.h"
+#include "platform/x11/X11Clock.h"
+#include "platform/x11/X11OverlaySurface.h"
+#include "platform/x11/X11PointerSource.h"
+#include "platform/x11/X11SystemCursor.h"
+#include "platform/x11/hotkey/X11HotKeyRegistrar.h"
+#include "platform/x11/session/DesktopSystemEvents.h"
+#include "shortcut/GlobalShortcuts.h"
+
+namespace spotlark {
+
+SpotlarkApp::SpotlarkApp()
+    : store_(std::make_unique<JsonPreferencesStore>(JsonPreferencesStore::defaultPath())),
+      clock_(std::make_unique<X11Clock>()),
+      queue_(std::make_unique<QtMainQueue>()),
+      animator_(std::make_unique<Animator>(*clock_, *queue_)),
+      pointer_(std::make_unique<X11PointerSource>()),
+      systemCursor_(std::make_unique<X11SystemCursor>()),
+      events_(std::make_unique<DesktopSystemEvents>()),
+      shortcuts_(std::make_unique<GlobalShortcuts>(
+          *store_, [] { return std::make_unique<X11HotKeyRegistrar>(); })),
+      terminationWatcher_(std::make_unique<TerminationWatcher>()) {
+    overlayController_ = std::make_unique<CursorOverlayController>(EngineEnvironment{
+        *clock_, *queue_, *animator_, *pointer_, *systemCursor_, *store_, *events_, *shortcuts_,
+        [] { return std::make_shared<X11OverlaySurface>(); }});
+    trayIcon_ = std::make_unique<TrayIcon>();
+}
+
+SpotlarkApp::~SpotlarkApp() = default;
+
+}  // namespace spotlark
