@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
+#include "LogCapture.h"
+#include "MemoryPreferencesStore.h"
 #include "announcements/AnnouncementFetcher.h"
+#include "announcements/AnnouncementViewModel.h"
 
 // The real fetcher against a real TLS server on loopback. The server's certificate comes from
 // an authority made for this run, which the tests trust explicitly; verification stays on.
@@ -175,6 +179,39 @@ TEST(Fetcher, DefaultsToTheBuiltInEndpoint) {
     EXPECT_EQ(fetcher.url().scheme(), "https");
     EXPECT_EQ(fetcher.url().path(), "/announcements/production.json");
     EXPECT_EQ(AnnouncementFetcherOptions{}.transferTimeout, 30s);
+}
+
+// The model on the real fetcher: a good document shows, a broken one logs and changes nothing.
+TEST(ModelOnRealFetcher, ShowsTheFeedAndLogsABrokenOne) {
+    MemoryPreferencesStore store;
+    const auto refreshed = [](AnnouncementViewModel& model) {
+        bool done = false;
+        model.refresh([&done] { done = true; });
+        QElapsedTimer guard;
+        guard.start();
+        while (!done && guard.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        return done;
+    };
+
+    AnnouncementViewModel good(
+        std::make_unique<AnnouncementFetcher>(
+            environment->trusted->url("/announcements/production.json"), trusting()),
+        store, QStringLiteral("1.0"));
+    ASSERT_TRUE(refreshed(good));
+    ASSERT_TRUE(good.visible());
+    EXPECT_EQ(good.visible()->id, "feed-1");
+
+    LogCapture log;
+    AnnouncementViewModel broken(
+        std::make_unique<AnnouncementFetcher>(environment->selfSigned->url("/"), trusting()), store,
+        QStringLiteral("1.0"));
+    ASSERT_TRUE(refreshed(broken));
+    EXPECT_FALSE(broken.visible());
+    ASSERT_EQ(LogCapture::lines().size(), 1);
+    EXPECT_TRUE(LogCapture::lines().front().startsWith(
+        "spotlark.announcements|critical|Failed to fetch announcement: "));
 }
 
 TEST(Fetcher, DestroyedWhileWaitingNeverCallsBack) {
