@@ -6,8 +6,8 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "session"))
-from privatedesktop import Desktop, Lines, wait_until  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import Desktop, Lines, wait_until  # noqa: E402
 
 from Xlib import X, XK, display as xdisplay  # noqa: E402
 

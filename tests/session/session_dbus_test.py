@@ -5,46 +5,16 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from privatedesktop import Desktop, Lines, wait_until  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import Desktop, Lines, wait_until  # noqa: E402
+from dbusmocks import (LOGIN1, MANAGER, MOCK, emit_active_changed,  # noqa: E402
+                       emit_prepare_for_sleep, gdbus, session_call, start_logind_with_session,
+                       start_mock)
 
 from Xlib import X, display as xdisplay  # noqa: E402
 
-LOGIN1 = "org.freedesktop.login1"
-MANAGER = "/org/freedesktop/login1"
-MOCK = "org.freedesktop.DBus.Mock"
-SAVER = "org.freedesktop.ScreenSaver"
 QUIET = 1.5
 UNAVAILABLE = "spotlark.session: logind is not available"
-
-
-def gdbus(desktop, bus, dest, path, method, *args):
-    subprocess.run(["gdbus", "call", f"--{bus}", "-d", dest, "-o", path, "-m", method, *args],
-                   env=desktop.env, check=True, stdout=subprocess.DEVNULL)
-
-
-def session_call(desktop, session, method, *args):
-    gdbus(desktop, "system", LOGIN1, f"{MANAGER}/session/{session}",
-          f"org.freedesktop.login1.Session.{method}", *args)
-
-
-def emit_prepare_for_sleep(desktop, going_to_sleep):
-    gdbus(desktop, "system", LOGIN1, MANAGER, f"{MOCK}.EmitSignal",
-          "org.freedesktop.login1.Manager", "PrepareForSleep", "b",
-          f"[<{'true' if going_to_sleep else 'false'}>]")
-
-
-def emit_active_changed(desktop, active):
-    gdbus(desktop, "session", SAVER, "/org/freedesktop/ScreenSaver", f"{MOCK}.EmitSignal",
-          SAVER, "ActiveChanged", "b", f"[<{'true' if active else 'false'}>]")
-
-
-def start_mock(desktop, bus, *args):
-    desktop.spawn(["/usr/bin/python3", "-m", "dbusmock", *args], stdout=subprocess.DEVNULL,
-                  stderr=subprocess.DEVNULL)
-    name = LOGIN1 if "--template" in args else args[0]
-    subprocess.run(["timeout", "20", "gdbus", "wait", f"--{bus}", name], env=desktop.env,
-                   check=True)
 
 
 class Driver:
@@ -79,10 +49,7 @@ def with_logind_and_screen_saver(driver_path):
         display = desktop.start_xvfb()
         desktop.start_bus("system")
         desktop.start_bus("session")
-        start_mock(desktop, "system", "--template", "logind")
-        start_mock(desktop, "session", SAVER, "/org/freedesktop/ScreenSaver", SAVER)
-        gdbus(desktop, "system", LOGIN1, MANAGER, f"{MOCK}.AddSession", "c1", "seat0", "1000",
-              "user", "true")
+        start_logind_with_session(desktop, "c1")
         # Locked before we start: the first read of LockedHint must find it.
         session_call(desktop, "c1", "SetLockedHint", "true")
 

@@ -14,10 +14,12 @@ TIMEOUT = 10.0
 
 
 def wait_until(condition, timeout=TIMEOUT, what="condition"):
+    """Polls `condition` until it returns a true value, which is returned."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if condition():
-            return
+        value = condition()
+        if value:
+            return value
         time.sleep(0.05)
     raise AssertionError(f"timed out waiting for {what}")
 
@@ -53,9 +55,10 @@ class Desktop:
         return process
 
     def start_xvfb(self):
+        """The framebuffer file (`framebuffer`) shows the cursor, which screenshots never do."""
         read_end, write_end = os.pipe()
         self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
-                    "-nolisten", "tcp", "-noreset", "-retro"],
+                    "-nolisten", "tcp", "-noreset", "-retro", "-fbdir", self.tmp],
                    pass_fds=(write_end,), stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -66,6 +69,7 @@ class Desktop:
                     raise AssertionError("Xvfb did not report its display")
                 number += chunk
         self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.framebuffer = os.path.join(self.tmp, "Xvfb_screen0")
         return self.env["DISPLAY"]
 
     def start_bus(self, kind):
