@@ -1,0 +1,180 @@
+"""One Spotlark binary through every phase of the benchmark, on its own X server."""
+
+import random
+import statistics
+import time
+
+from procstats import Snapshot, memory_megabytes
+from session import XSession
+from xprobe import MoveDriver, OverlayWatcher, PointerQueryRecorder
+
+TICK = 1.0 / 120.0
+HIDE_DELAY = 0.15
+# A short cooldown keeps each rest short; 2.5 s of stillness covers it and a timer that
+# parks after 1 s, so every reveal below starts from a fully rested program.
+COOLDOWN = 1.0
+REST = 2.5
+PREFERENCES = {'cursorOverlay.cooldownDuration': COOLDOWN}
+
+
+class Timings:
+    """How long each phase runs; the defaults keep one binary under about 80 s."""
+
+    def __init__(self, window=10.0, settle=3.0, tick_window=5.0, follow_moves=200,
+                 appearances=8, move_rate=120):
+        self.window = window
+        self.settle = settle
+        self.tick_window = tick_window
+        self.follow_moves = follow_moves
+        self.appearances = appearances
+        self.move_rate = move_rate
+
+
+class BenchmarkError(RuntimeError):
+    pass
+
+
+def measure(binary, timings):
+    session = XSession(binary, PREFERENCES)
+    try:
+        return Phases(session, timings).run()
+    except BenchmarkError as failure:
+        raise BenchmarkError(f'{failure}\n--- Spotlark said:\n{session.spotlark_log()}')
+    finally:
+        session.close()
+
+
+class Phases:
+    def __init__(self, session, timings):
+        self.session = session
+        self.timings = timings
+        self.spotlark = session.spotlark.pid
+        self.xserver = session.xvfb.pid
+        self.watcher = OverlayWatcher(session.display)
+        self.results = {}
+        self.problems = {}  # measure key -> why its figure cannot be trusted
+
+    def run(self):
+        # The first reveal needs travel but no rest, and tells us the program is up.
+        if not self.watcher.reveal_by_travel(timeout=30):
+            raise BenchmarkError('the overlay never appeared')
+        self.wait_hidden()
+        self.measure_rest()
+        self.measure_appearance()
+        self.measure_following()
+        self.wait_hidden()
+        self.results['memory'] = memory_megabytes(self.spotlark)
+        if self.session.spotlark.poll() is not None:
+            raise BenchmarkError('Spotlark exited during the run')
+        return self.results, self.problems
+
+    def wait_hidden(self):
+        if self.watcher.mapped and self.watcher.wait_for('unmapped', 5) is None:
+            raise BenchmarkError('the overlay stayed on screen after the pointer stopped')
+
+    def snapshot(self):
+        return Snapshot([self.spotlark, self.xserver], self.spotlark)
+
+    def measure_rest(self):
+        time.sleep(self.timings.settle)
+        before = self.snapshot()
+        time.sleep(self.timings.window)
+        after = self.snapshot()
+        self.results['rest_cpu'] = after.cpu_percent_since(before, self.spotlark)
+        self.results['rest_cpu_x'] = after.cpu_percent_since(before, self.xserver)
+        self.results['rest_wakeups'] = after.wakeups_per_second_since(before)
+        self.watcher.drain()
+        if self.watcher.mapped:
+            self.problems['rest_cpu'] = 'the overlay appeared while the pointer was still'
+
+    def reveal_after_rest(self):
+        """Delay in seconds from the first move after a rest to the overlay's MapNotify."""
+        time.sleep(REST)
+        self.watcher.drain()
+        direction = self.watcher.travel_direction()
+        # One move beyond the 350-point threshold: the reveal waits only for the program.
+        sent = time.monotonic()
+        self.watcher.move(direction * 400, 0)
+        mapped = self.watcher.wait_for('mapped', 2)
+        if mapped is None:
+            raise BenchmarkError('a move of 400 points after a rest did not reveal the overlay')
+        return mapped - sent
+
+    def measure_appearance(self):
+        delays = []
+        for _ in range(self.timings.appearances):
+            delays.append(self.reveal_after_rest())
+            self.wait_hidden()
+        self.results['appear_delay'] = delays
+
+    def measure_following(self):
+        """Follow delay, then CPU and the tick's rhythm, all in one unbroken movement."""
+        self.reveal_after_rest()
+        unmaps_before = self.watcher.unmaps
+        # Connected beforehand: it takes over from the delay loop without a gap.
+        driver = MoveDriver(self.session.display, self.watcher.pointer(),
+                            (1280, 800), self.timings.move_rate)
+        self.measure_follow_delay()
+        driver.start()
+        try:
+            time.sleep(self.timings.settle)
+            before, moves_before = self.snapshot(), driver.moves
+            time.sleep(self.timings.window)
+            after, moves_after = self.snapshot(), driver.moves
+            self.results['move_rate'] = (moves_after - moves_before) / (after.wall - before.wall)
+            self.results['move_cpu'] = after.cpu_percent_since(before, self.spotlark)
+            self.results['move_cpu_x'] = after.cpu_percent_since(before, self.xserver)
+            self.measure_tick_period(driver)
+            self.watcher.drain()
+        finally:
+            driver.stop()
+        if self.watcher.unmaps != unmaps_before:
+            for key in ('follow_delay', 'move_cpu', 'tick'):
+                self.problems[key] = 'the overlay hid during the movement'
+        if driver.longest_gap >= HIDE_DELAY:
+            self.problems['move_cpu'] = (f'the driver paused {driver.longest_gap * 1000:.0f} ms; '
+                                         'the overlay may have hidden')
+
+    def measure_follow_delay(self):
+        delays = []
+        missed = 0
+        dx = 6
+        for _ in range(self.timings.follow_moves):
+            # A random pause puts each move at a random point of the tick, but always well
+            # under the hide delay, so the overlay stays shown.
+            time.sleep(random.uniform(0.02, 0.08))
+            self.watcher.drain()
+            sent = time.monotonic()
+            self.watcher.move(dx, 0)
+            moved = self.watcher.wait_for('moved', 0.5)
+            if moved is None:
+                missed += 1
+            else:
+                delays.append(moved - sent)
+            dx = -dx
+        self.results['follow_delay'] = delays
+        if missed:
+            self.problems['follow_delay'] = f'{missed} moves never moved the overlay'
+
+    def measure_tick_period(self, driver):
+        """Measured while the pointer moves: the timer runs then whether or not it parks at rest."""
+        recorder = PointerQueryRecorder(self.session.display,
+                                        [self.watcher.connection, driver.connection])
+        recorder.start()
+        time.sleep(self.timings.tick_window)
+        recorder.stop()
+        queries = recorder.queries
+        if len(queries) < 3:
+            raise BenchmarkError('Spotlark did not query the pointer while it moved')
+        server_ms = [q[0] for q in queries]
+        arrival_ms = [q[1] / 1e6 for q in queries]
+        server_gaps = [b - a for a, b in zip(server_ms, server_ms[1:])]
+        arrival_gaps = [b - a for a, b in zip(arrival_ms, arrival_ms[1:])]
+        self.results['tick'] = {
+            # The server's stamps are whole milliseconds, but over hundreds of ticks the span
+            # divided by the count is exact to microseconds and free of our own delays.
+            'mean': (server_ms[-1] - server_ms[0]) / (len(server_ms) - 1),
+            'stdev': statistics.pstdev(arrival_gaps),
+            'late': sum(1 for gap in server_gaps if gap > 1.5 * TICK * 1000),
+            'count': len(queries),
+        }

@@ -1,0 +1,68 @@
+"""What the kernel knows about a running process: CPU time, wake-ups, memory."""
+
+import glob
+import os
+import time
+
+
+def cpu_seconds(pid):
+    """CPU time of every thread of `pid`, living or exited, in seconds.
+
+    Read from the kernel's per-process CPU clock: the same total as utime + stime in
+    /proc/PID/stat, but in nanoseconds instead of 10 ms clock ticks, which matters for a
+    figure near 0.1 % of a core measured over 10 s.
+    """
+    process_cpu_clock = ((~pid) << 3) | 2  # MAKE_PROCESS_CPUCLOCK(pid, CPUCLOCK_SCHED)
+    return time.clock_gettime_ns(process_cpu_clock) / 1e9
+
+
+def status_fields(path):
+    with open(path) as status:
+        return dict(line.split(':', 1) for line in status if ':' in line)
+
+
+def voluntary_switches(pid):
+    """Sum over the threads of how often each went to sleep: each sleep ends in a wake-up."""
+    total = 0
+    for path in glob.glob(f'/proc/{pid}/task/*/status'):
+        try:
+            total += int(status_fields(path)['voluntary_ctxt_switches'])
+        except FileNotFoundError:
+            pass  # the thread ended between listing and reading
+    return total
+
+
+def memory_megabytes(pid):
+    """VmRSS and VmHWM in MB (10^6 bytes)."""
+    fields = status_fields(f'/proc/{pid}/status')
+    kilobytes = {name: int(fields[name].split()[0]) for name in ('VmRSS', 'VmHWM')}
+    return {name: value * 1024 / 1e6 for name, value in kilobytes.items()}
+
+
+class Snapshot:
+    """CPU of several processes and wake-ups of one, at one instant, to diff later."""
+
+    def __init__(self, cpu_pids, wakeup_pid):
+        self.wall = time.monotonic()
+        self.cpu = {pid: cpu_seconds(pid) for pid in cpu_pids}
+        self.wakeup_pid = wakeup_pid
+        self.wakeups = voluntary_switches(wakeup_pid)
+
+    def cpu_percent_since(self, earlier, pid):
+        return 100.0 * (self.cpu[pid] - earlier.cpu[pid]) / (self.wall - earlier.wall)
+
+    def wakeups_per_second_since(self, earlier):
+        return (self.wakeups - earlier.wakeups) / (self.wall - earlier.wall)
+
+
+def machine_facts():
+    with open('/proc/cpuinfo') as cpuinfo:
+        models = [line.split(':', 1)[1].strip() for line in cpuinfo if line.startswith('model name')]
+    with open('/proc/loadavg') as loadavg:
+        load = ' '.join(loadavg.read().split()[:3])
+    return {
+        'cpus': os.cpu_count(),
+        'model': models[0] if models else 'unknown',
+        'kernel': os.uname().release,
+        'load': load,
+    }

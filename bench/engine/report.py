@@ -1,0 +1,115 @@
+"""The benchmark's figures as a Markdown table, one column per binary."""
+
+import math
+import statistics
+
+TICK_MS = 1000.0 / 120.0
+
+
+def percentile(values, fraction):
+    """Nearest-rank percentile: always one of the measured values."""
+    ordered = sorted(values)
+    return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
+
+
+class Row:
+    """One measure: how to read it from a binary's results and how to judge it.
+
+    `judge` gets the figure and the baseline binary's results (None without a baseline)
+    and says True, False, or None when there is no goal to judge.
+    """
+
+    def __init__(self, key, measure, goal, value, unit, digits, judge=None):
+        self.key = key
+        self.measure = measure
+        self.goal = goal
+        self.value = value
+        self.unit = unit
+        self.digits = digits
+        self.judge = judge or (lambda value, baseline: None)
+
+
+def below(limit):
+    return lambda value, baseline: value < limit
+
+
+def not_worse_than_baseline(value, baseline):
+    # Inside the baseline's own 90th percentile a median is not worse, only noisy.
+    if baseline is None:
+        return None
+    return value <= 1000 * percentile(baseline['appear_delay'], 0.9)
+
+
+def delay_ms(statistic):
+    return lambda key: lambda results: 1000 * statistic(results[key])
+
+
+median_ms = delay_ms(statistics.median)
+p90_ms = delay_ms(lambda values: percentile(values, 0.9))
+max_ms = delay_ms(max)
+
+ROWS = [
+    Row('rest_cpu', 'Spotlark CPU, pointer still, overlay hidden (% of one core)', '< 1 %',
+        lambda r: r['rest_cpu'], '%', 2, below(1.0)),
+    Row('rest_cpu', 'X server CPU, pointer still', '< 1 %',
+        lambda r: r['rest_cpu_x'], '%', 2, below(1.0)),
+    Row('rest_cpu', 'Spotlark wake-ups per second, pointer still (all threads)',
+        '≤ 4 once the timer parks', lambda r: r['rest_wakeups'], '/s', 1,
+        lambda value, baseline: value <= 4),
+    Row('move_cpu', 'Spotlark CPU, pointer moving, overlay following', '< 4 %',
+        lambda r: r['move_cpu'], '%', 2, below(4.0)),
+    Row('move_cpu', 'X server CPU, pointer moving', '< 4 %',
+        lambda r: r['move_cpu_x'], '%', 2, below(4.0)),
+    Row('follow_delay', 'Move → overlay at its new place (ConfigureNotify), median',
+        f'< {TICK_MS:.1f} ms', median_ms('follow_delay'), 'ms', 2, below(TICK_MS)),
+    Row('follow_delay', 'Move → overlay at its new place, 90th percentile', '—',
+        p90_ms('follow_delay'), 'ms', 2),
+    Row('follow_delay', 'Move → overlay at its new place, max', '—',
+        max_ms('follow_delay'), 'ms', 2),
+    Row('appear_delay', 'First move after a rest → overlay mapped (MapNotify), median',
+        'no worse than the baseline', median_ms('appear_delay'), 'ms', 2,
+        not_worse_than_baseline),
+    Row('appear_delay', 'First move after a rest → overlay mapped, max', '—',
+        max_ms('appear_delay'), 'ms', 2),
+    Row('tick', 'Tick period, mean', f'{TICK_MS:.3f} ms ± 1 %',
+        lambda r: r['tick']['mean'], 'ms', 3,
+        lambda value, baseline: abs(value - TICK_MS) <= 0.01 * TICK_MS),
+    Row('tick', 'Tick period, standard deviation (upper bound)', '—',
+        lambda r: r['tick']['stdev'], 'ms', 3),
+    Row('tick', 'Tick intervals over 1.5 periods (late or missed ticks)', '—',
+        lambda r: r['tick']['late'], '', 0),
+    Row('memory', 'Resident memory after the runs (VmRSS)', '< 60 MB',
+        lambda r: r['memory']['VmRSS'], 'MB', 1, below(60.0)),
+    Row('memory', 'Peak resident memory (VmHWM)', '< 60 MB',
+        lambda r: r['memory']['VmHWM'], 'MB', 1, below(60.0)),
+]
+
+
+def verdict(judgement, problem):
+    if problem:
+        return 'not valid'
+    return {True: 'yes', False: 'no', None: '—'}[judgement]
+
+
+def table(runs, baseline_label=None):
+    """`runs`: (label, results, problems) per binary, in the order given."""
+    baseline = next((results for label, results, _ in runs if label == baseline_label), None)
+    labels = [label for label, _, _ in runs]
+    lines = ['| measure | ' + ' | '.join(labels) + ' | goal | met? |',
+             '|---|' + '---:|' * len(labels) + '---|---|']
+    footnotes = {}  # text -> number, one note per binary and phase
+    for row in ROWS:
+        cells, verdicts = [], []
+        for label, results, problems in runs:
+            value = row.value(results)
+            cell = f'{value:.{row.digits}f} {row.unit}'.strip()
+            problem = problems.get(row.key)
+            if problem:
+                note = f'{label}: {problem}'
+                cell += f' [{footnotes.setdefault(note, len(footnotes) + 1)}]'
+            cells.append(cell)
+            verdicts.append(verdict(row.judge(value, baseline), problem))
+        lines.append(f'| {row.measure} | ' + ' | '.join(cells) +
+                     f' | {row.goal} | {" / ".join(verdicts)} |')
+    lines += [f'\n[{number}] {text}' for text, number in footnotes.items()]
+    return '\n'.join(lines)
