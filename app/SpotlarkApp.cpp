@@ -1,5 +1,8 @@
 #include "app/SpotlarkApp.h"
 
+#include <QTimer>
+
+#include "app/AppDelegate.h"
 #include "app/TrayIcon.h"
 #include "engine/CursorOverlayController.h"
 #include "platform/Animator.h"
@@ -31,6 +34,9 @@ SpotlarkApp::SpotlarkApp()
         *clock_, *queue_, *animator_, *pointer_, *systemCursor_, *store_, *events_, *shortcuts_,
         [] { return std::make_shared<X11OverlaySurface>(); }});
     trayIcon_ = std::make_unique<TrayIcon>();
+    appDelegate_ = std::make_unique<AppDelegate>(*store_);
+    // Launching has finished once the event loop runs.
+    QTimer::singleShot(0, appDelegate_.get(), &AppDelegate::applicationDidFinishLaunching);
 }
 
 SpotlarkApp::~SpotlarkApp() = default;

@@ -5,6 +5,7 @@
 namespace spotlark {
 
 class Animator;
+class AppDelegate;
 class CursorOverlayController;
 class DesktopSystemEvents;
 class GlobalShortcuts;
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<TerminationWatcher> terminationWatcher_;
     std::unique_ptr<CursorOverlayController> overlayController_;
     std::unique_ptr<TrayIcon> trayIcon_;
+    std::unique_ptr<AppDelegate> appDelegate_;
 };
 
 }  // namespace spotlark
