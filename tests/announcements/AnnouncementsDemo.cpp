@@ -12,6 +12,8 @@
 #include "announcements/ui/AnnouncementBannerView.h"
 #include "announcements/ui/AnnouncementWindowController.h"
 
+using spotlark::testing::MemoryPreferencesStore;
+
 namespace spotlark {
 namespace {
 

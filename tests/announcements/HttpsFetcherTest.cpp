@@ -13,6 +13,8 @@
 #include "announcements/AnnouncementFetcher.h"
 #include "announcements/AnnouncementViewModel.h"
 
+using spotlark::testing::MemoryPreferencesStore;
+
 // The real fetcher against a real TLS server on loopback. The server's certificate comes from
 // an authority made for this run, which the tests trust explicitly; verification stays on.
 
@@ -118,7 +120,7 @@ struct PathCase {
     Outcome expected;
 };
 
-class TrustedServer : public testing::TestWithParam<PathCase> {};
+class TrustedServer : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(TrustedServer, Fetch) {
     ASSERT_NE(environment->trusted->port(), 0);
@@ -129,7 +131,7 @@ TEST_P(TrustedServer, Fetch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TrustedServer,
-    testing::Values(
+    ::testing::Values(
         PathCase{"Ok", "/announcements/production.json", {Outcome::announcement, "feed-1"}},
         PathCase{"NoContent", "/no-content", {Outcome::none}},
         PathCase{"NotFoundWithADocumentBody", "/missing", {Outcome::none}},
@@ -142,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"DeclaredOversizedBody", "/huge-declared", {Outcome::error, "larger than 65536"}},
         PathCase{
             "UndeclaredOversizedBody", "/huge-undeclared", {Outcome::error, "larger than 65536"}}),
-    [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 
 TEST(Fetcher, ServerThatNeverAnswersTimesOut) {
     expectOutcome(fetchOnce(environment->trusted->url("/silent"), trusting(1s)),
@@ -232,7 +234,7 @@ TEST(Fetcher, DestroyedWhileWaitingNeverCallsBack) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     spotlark::Environment env;
     const QString dir = env.directory.path();
     if (QProcess::execute(QStringLiteral(MAKE_CERTIFICATES_SCRIPT), {dir}) != 0) {

@@ -12,10 +12,12 @@
 #include "announcements/ui/AnnouncementBannerView.h"
 #include "announcements/ui/AnnouncementWindowController.h"
 
+using spotlark::testing::MemoryPreferencesStore;
+
 namespace spotlark {
 namespace {
 
-class PresentationTest : public testing::Test {
+class PresentationTest : public ::testing::Test {
 protected:
     PresentationTest()
         : fetcher(std::make_shared<FakeAnnouncementFetcher::State>()),
@@ -100,7 +102,7 @@ struct SeverityCase {
     bool hasCloseButton;
 };
 
-class BannerSeverity : public PresentationTest, public testing::WithParamInterface<SeverityCase> {};
+class BannerSeverity : public PresentationTest, public ::testing::WithParamInterface<SeverityCase> {};
 
 TEST_P(BannerSeverity, TintFillBorderAndCloseButton) {
     Host host(model);
@@ -126,7 +128,7 @@ TEST_P(BannerSeverity, TintFillBorderAndCloseButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BannerSeverity,
-                         testing::Values(SeverityCase{Severity::info, true},
+                         ::testing::Values(SeverityCase{Severity::info, true},
                                          SeverityCase{Severity::warning, true},
                                          SeverityCase{Severity::critical, false}));
 
@@ -244,6 +246,6 @@ TEST_F(PresentationTest, CriticalWindowFollowsTheModel) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

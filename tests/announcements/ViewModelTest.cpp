@@ -8,6 +8,8 @@
 #include "MemoryPreferencesStore.h"
 #include "announcements/AnnouncementViewModel.h"
 
+using spotlark::testing::MemoryPreferencesStore;
+
 namespace spotlark {
 namespace {
 
@@ -25,7 +27,7 @@ std::optional<Announcement> some(Announcement value) {
     return value;
 }
 
-class ViewModelTest : public testing::Test {
+class ViewModelTest : public ::testing::Test {
 protected:
     ViewModelTest() { makeModel(QStringLiteral("1.4")); }
 
@@ -232,6 +234,6 @@ TEST_F(ViewModelTest, CompletionArrivingAfterReleaseIsIgnored) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
