@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/x11/OverlayGeometry.h"
+#include "platform/x11/WindowGeometry.h"
 #include "platform/x11/ScreenCoordinates.h"
 
 namespace spotlark {

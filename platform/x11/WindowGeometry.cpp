@@ -1,4 +1,4 @@
-#include "platform/x11/OverlayGeometry.h"
+#include "platform/x11/WindowGeometry.h"
 
 #include <algorithm>
 #include <cmath>

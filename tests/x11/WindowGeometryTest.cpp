@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/x11/OverlayGeometry.h"
+#include "platform/x11/WindowGeometry.h"
 
 namespace spotlark {
 namespace {
@@ -16,7 +16,7 @@ struct GeometryCase {
     std::optional<QRect> window;
 };
 
-TEST(OverlayGeometryTest, WindowGeometryIsRoundedAndClamped) {
+TEST(WindowGeometryTest, WindowGeometryIsRoundedAndClamped) {
     const GeometryCase cases[] = {
         {"whole pixels", {500, 400, 48, 72}, QRect(500, 400, 48, 72)},
         {"edges rounded, not the size", {10.4, 20.6, 10.2, 10.2}, QRect(10, 21, 11, 10)},
@@ -37,7 +37,7 @@ TEST(OverlayGeometryTest, WindowGeometryIsRoundedAndClamped) {
     }
 }
 
-TEST(OverlayGeometryTest, ContentSizeIsClampedToWhatCanBeDrawn) {
+TEST(WindowGeometryTest, ContentSizeIsClampedToWhatCanBeDrawn) {
     EXPECT_EQ(overlayContentSize({48, 72}), QSizeF(48, 72));
     EXPECT_EQ(overlayContentSize({0.25, 0.5}), QSizeF(0.25, 0.5));
     EXPECT_EQ(overlayContentSize({-1, kNaN}), QSizeF(0, 0));
