@@ -1,5 +1,6 @@
 """One Spotlark binary through every phase of the benchmark, on its own X server."""
 
+import dataclasses
 import random
 import statistics
 import time
@@ -17,17 +18,16 @@ REST = 2.5
 PREFERENCES = {'cursorOverlay.cooldownDuration': COOLDOWN}
 
 
+@dataclasses.dataclass
 class Timings:
-    """How long each phase runs; the defaults keep one binary under about 80 s."""
+    """How long each phase runs; the defaults keep one binary near 80 s."""
 
-    def __init__(self, window=10.0, settle=3.0, tick_window=5.0, follow_moves=200,
-                 appearances=8, move_rate=120):
-        self.window = window
-        self.settle = settle
-        self.tick_window = tick_window
-        self.follow_moves = follow_moves
-        self.appearances = appearances
-        self.move_rate = move_rate
+    window: float = 10.0
+    settle: float = 3.0
+    tick_window: float = 5.0
+    follow_moves: int = 200
+    appearances: int = 8
+    move_rate: int = 120
 
 
 class BenchmarkError(RuntimeError):
@@ -38,7 +38,7 @@ def measure(binary, timings):
     session = XSession(binary, PREFERENCES)
     try:
         return Phases(session, timings).run()
-    except BenchmarkError as failure:
+    except (BenchmarkError, OSError) as failure:  # OSError: a process we measure is gone
         raise BenchmarkError(f'{failure}\n--- Spotlark said:\n{session.spotlark_log()}')
     finally:
         session.close()

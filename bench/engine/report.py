@@ -1,7 +1,9 @@
 """The benchmark's figures as a Markdown table, one column per binary."""
 
+import dataclasses
 import math
 import statistics
+from typing import Callable
 
 TICK_MS = 1000.0 / 120.0
 
@@ -12,6 +14,7 @@ def percentile(values, fraction):
     return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
 
 
+@dataclasses.dataclass
 class Row:
     """One measure: how to read it from a binary's results and how to judge it.
 
@@ -19,14 +22,13 @@ class Row:
     and says True, False, or None when there is no goal to judge.
     """
 
-    def __init__(self, key, measure, goal, value, unit, digits, judge=None):
-        self.key = key
-        self.measure = measure
-        self.goal = goal
-        self.value = value
-        self.unit = unit
-        self.digits = digits
-        self.judge = judge or (lambda value, baseline: None)
+    key: str
+    measure: str
+    goal: str
+    value: Callable
+    unit: str
+    digits: int
+    judge: Callable = lambda value, baseline: None
 
 
 def below(limit):
@@ -108,7 +110,9 @@ def table(runs, baseline_label=None):
                 note = f'{label}: {problem}'
                 cell += f' [{footnotes.setdefault(note, len(footnotes) + 1)}]'
             cells.append(cell)
-            verdicts.append(verdict(row.judge(value, baseline), problem))
+            # The baseline is not compared with itself.
+            reference = None if label == baseline_label else baseline
+            verdicts.append(verdict(row.judge(value, reference), problem))
         lines.append(f'| {row.measure} | ' + ' | '.join(cells) +
                      f' | {row.goal} | {" / ".join(verdicts)} |')
     lines += [f'\n[{number}] {text}' for text, number in footnotes.items()]
