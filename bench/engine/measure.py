@@ -39,7 +39,9 @@ def measure(binary, timings):
     try:
         return Phases(session, timings).run()
     except (BenchmarkError, OSError) as failure:  # OSError: a process we measure is gone
-        raise BenchmarkError(f'{failure}\n--- Spotlark said:\n{session.spotlark_log()}')
+        status = session.spotlark.poll()
+        exited = '' if status is None else f' (Spotlark had exited with status {status})'
+        raise BenchmarkError(f'{failure}{exited}\n--- Spotlark said:\n{session.spotlark_log()}')
     finally:
         session.close()
 
