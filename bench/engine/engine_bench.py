@@ -13,7 +13,7 @@ import signal
 import sys
 
 from measure import COOLDOWN, REST, BenchmarkError, Timings, measure
-from procstats import machine_facts
+from procstats import MachineLoad, machine_facts
 from report import table
 
 
@@ -94,14 +94,17 @@ def main():
     runs = []
     for label, path in arguments.binaries:
         print(f'measuring {label} ({path}) ...', file=sys.stderr, flush=True)
+        load = MachineLoad()
         try:
             results, problems = measure(path, timings)
         except BenchmarkError as failure:
             print(f'{label}: {failure}', file=sys.stderr)
             return 1
+        results['machine_busy'] = load.busy_percent()
         runs.append((label, results, problems))
     checks = [f'- `{label}`: the driver moved the pointer {results["move_rate"]:.1f} times a '
-              f'second; {results["tick"]["count"]} pointer queries were recorded'
+              f'second; {results["tick"]["count"]} pointer queries were recorded; all CPUs '
+              f'were {results["machine_busy"]:.0f} % busy during its run (any process)'
               for label, results, _ in runs]
     report = '\n\n'.join([header(arguments, timings, facts, priority), table(runs, arguments.baseline),
                            '\n'.join(checks)]) + '\n'

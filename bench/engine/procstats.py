@@ -55,6 +55,24 @@ class Snapshot:
         return (self.wakeups - earlier.wakeups) / (self.wall - earlier.wall)
 
 
+class MachineLoad:
+    """How busy all CPUs were between construction and `busy_percent`, whoever kept them busy."""
+
+    def __init__(self):
+        self.start = self._counters()
+
+    @staticmethod
+    def _counters():
+        with open('/proc/stat') as stat:
+            ticks = [int(field) for field in stat.readline().split()[1:]]
+        idle = ticks[3] + ticks[4]  # idle and iowait
+        return sum(ticks) - idle, sum(ticks)
+
+    def busy_percent(self):
+        busy, total = self._counters()
+        return 100.0 * (busy - self.start[0]) / max(1, total - self.start[1])
+
+
 def machine_facts():
     with open('/proc/cpuinfo') as cpuinfo:
         models = [line.split(':', 1)[1].strip() for line in cpuinfo if line.startswith('model name')]
