@@ -20,8 +20,6 @@ const QString kStyleKey = QStringLiteral("cursorOverlay.style");
 const QString kMovementThresholdKey = QStringLiteral("cursorOverlay.movementThreshold");
 const QString kCooldownDurationKey = QStringLiteral("cursorOverlay.cooldownDuration");
 
-constexpr Duration kSamplingInterval = 1.0 / 120.0;
-
 // A number of either JSON kind (integer or floating point) is taken; anything else is not.
 double numberOr(const QJsonValue& stored, double fallback) {
     return stored.isDouble() ? stored.toDouble() : fallback;
@@ -35,14 +33,15 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
 
     connect(&env_.events, &SystemEvents::willTerminate, this,
             &CursorOverlayController::handleWillTerminate);
-    connect(&env_.events, &SystemEvents::didWake, this,
-            &CursorOverlayController::handleSystemWake);
+    connect(&env_.events, &SystemEvents::didWake, this, &CursorOverlayController::handleSystemWake);
     connect(&env_.events, &SystemEvents::screensDidWake, this,
             &CursorOverlayController::handleSystemWake);
     connect(&env_.events, &SystemEvents::screenUnlocked, this,
             &CursorOverlayController::handleScreenUnlocked);
     connect(&env_.events, &SystemEvents::screensaverStopped, this,
             &CursorOverlayController::handleScreenUnlocked);
+
+    connectMotionMonitor();
 
     QPointer<CursorOverlayController> self(this);
     env_.shortcuts.onKeyDown(kShowCursorShortcutName, [self] {
@@ -53,8 +52,11 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
     if (!(storedEnabled.isBool() && !storedEnabled.toBool())) enable();
 }
 
-// The window and the system cursor are left alone: termination restores them.
-CursorOverlayController::~CursorOverlayController() = default;
+// The window and the system cursor are left alone: termination restores them. A parked
+// sampler's watch would keep the monitor waking up for nobody.
+CursorOverlayController::~CursorOverlayController() {
+    stopParking();
+}
 
 void CursorOverlayController::loadSettings() {
     setScale(numberOr(env_.store.value(kScaleKey), 3.0));
@@ -96,6 +98,9 @@ void CursorOverlayController::setCooldownDuration(double seconds) {
     cooldownDuration_ = seconds;
     emit cooldownDurationChanged();
     env_.store.setValue(kCooldownDurationKey, seconds);
+    // The running timer reads the new value at its next tick; a parked one must move its
+    // deadline.
+    if (isSamplingParked_) armCooldownDeadline();
 }
 
 void CursorOverlayController::enable() {
@@ -119,12 +124,17 @@ void CursorOverlayController::setEnabledFlag(bool enabled) {
 }
 
 void CursorOverlayController::startPollTimer() {
+    pollTimerStartedAt_ = env_.clock.now();
     QPointer<CursorOverlayController> self(this);
     pollTimer_ = env_.queue.repeat(kSamplingInterval, [self] {
-        if (self) self->tick();
+        if (!self) return;
+        self->tick();
+        self->parkIfResting();
     });
 }
 
-QSizeF CursorOverlayController::currentOverlaySize() const { return overlaySize(style_, scale_); }
+QSizeF CursorOverlayController::currentOverlaySize() const {
+    return overlaySize(style_, scale_);
+}
 
 }  // namespace spotlark

@@ -52,7 +52,9 @@ public:
 
     // State, for the panel and for tests.
     bool hasWindow() const { return window_ != nullptr; }
-    bool hasPollTimer() const { return pollTimer_ != nullptr; }
+    // The sampling timer exists, running or parked.
+    bool hasPollTimer() const { return pollTimer_ != nullptr || isSamplingParked_; }
+    bool isSamplingParked() const { return isSamplingParked_; }
     bool isRealCursorHidden() const { return isRealCursorHidden_; }
     bool isShrinkingOut() const { return isShrinkingOut_; }
     bool isPulsing() const { return isPulsing_; }
@@ -78,10 +80,25 @@ signals:
     void cooldownDurationChanged();
 
 private:
+    static constexpr Duration kSamplingInterval = 1.0 / 120.0;
+
     // Settings and lifecycle.
     void loadSettings();
     void setEnabledFlag(bool enabled);
     void startPollTimer();
+
+    // Parked sampling: the timer sleeps while nothing can change without the pointer moving.
+    void connectMotionMonitor();
+    bool isRestingHidden() const;
+    void parkIfResting();
+    void resumeSampling();
+    void resumeSamplingWithTick();
+    void stopParking();
+    void handleRawMotion();
+    void handlePointerSampled(QPointF position);
+    void armCooldownDeadline(Duration minimumDelay = 0.0);
+    void runCooldownDeadline();
+    void cancelCooldownDeadline();
 
     // Window and placement.
     void rebuildContent();
@@ -115,6 +132,9 @@ private:
     double cooldownDuration_ = 15.0;
     std::shared_ptr<OverlaySurface> window_;
     std::unique_ptr<RepeatingTimer> pollTimer_;
+    bool isSamplingParked_ = false;
+    Instant pollTimerStartedAt_ = kDistantPast;
+    std::unique_ptr<WorkItem> cooldownDeadline_;
     std::optional<QPointF> lastMouseLocation_;
     double accumulatedWakeDistance_ = 0.0;
     bool isCooldownSatisfied_ = false;

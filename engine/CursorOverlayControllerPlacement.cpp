@@ -38,6 +38,8 @@ QRectF CursorOverlayController::anchoredFrame(QSizeF size) const {
 
 void CursorOverlayController::showOverlay() {
     if (!window_) return;
+    // From here on the overlay is on screen, where the pointer is sampled without pause.
+    resumeSampling();
     isShrinkingOut_ = false;
     if (!window_->isVisible()) {
         setWindowFrame({window_->frame().topLeft(), currentOverlaySize()}, false);
@@ -75,6 +77,7 @@ void CursorOverlayController::restoreRealCursor() {
 
 void CursorOverlayController::tearDown() {
     pollTimer_.reset();
+    stopParking();
     if (window_) {
         window_->orderOut();
         window_.reset();

@@ -9,6 +9,7 @@ class Animator;
 class Clock;
 class KeyboardShortcuts;
 class MainQueue;
+class MotionMonitor;
 class OverlaySurface;
 class PointerSource;
 class PreferencesStore;
@@ -28,6 +29,9 @@ struct EngineEnvironment {
     KeyboardShortcuts& shortcuts;
     // Creates the (still invisible) overlay window.
     std::function<std::shared_ptr<OverlaySurface>()> makeSurface;
+    // With a monitor that is available, the 120 Hz sampling sleeps while the pointer rests and
+    // the overlay is hidden; without one it runs for as long as the engine is enabled.
+    MotionMonitor* motionMonitor = nullptr;
 };
 
 }  // namespace spotlark

@@ -2,17 +2,38 @@
 
 namespace spotlark::testing {
 
-EngineFixture::EngineFixture() = default;
+namespace {
+
+Sampling processDefaultSampling = Sampling::continuous;
+
+}  // namespace
+
+EngineFixture::EngineFixture(Sampling sampling) : sampling(sampling) {}
 EngineFixture::~EngineFixture() = default;
 
+Sampling EngineFixture::defaultSampling() {
+    return processDefaultSampling;
+}
+
+void EngineFixture::setDefaultSampling(Sampling sampling) {
+    processDefaultSampling = sampling;
+}
+
 CursorOverlayController& EngineFixture::start() {
-    EngineEnvironment environment{timeline, timeline, animator, pointer, cursor,
-                                  store,    events,   shortcuts,
+    EngineEnvironment environment{timeline,
+                                  timeline,
+                                  animator,
+                                  pointer,
+                                  cursor,
+                                  store,
+                                  events,
+                                  shortcuts,
                                   [this]() -> std::shared_ptr<OverlaySurface> {
                                       auto surface = std::make_shared<FakeOverlaySurface>(surfaces);
                                       lastSurface_ = surface;
                                       return surface;
-                                  }};
+                                  },
+                                  sampling == Sampling::parksWhenResting ? &motion : nullptr};
     engine_ = std::make_unique<CursorOverlayController>(std::move(environment));
     return *engine_;
 }
@@ -33,6 +54,7 @@ FakeOverlaySurface* EngineFixture::window() const {
 void EngineFixture::move(double dx, double dy, int steps) {
     for (int i = 0; i < steps; ++i) {
         pointer.moveBy(dx / steps, dy / steps);
+        motion.reportRawMotion();
         timeline.advance(1.0 / 120.0);
     }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "FakeKeyboardShortcuts.h"
+#include "FakeMotionMonitor.h"
 #include "FakeOverlaySurface.h"
 #include "FakePointer.h"
 #include "FakeSystemCursor.h"
@@ -14,11 +15,21 @@
 
 namespace spotlark::testing {
 
+// How the engine samples the pointer: without pause while enabled, or parked while the pointer
+// rests and the overlay is hidden. Its behaviour must be the same either way, apart from how
+// soon a pointer moved by a program is noticed.
+enum class Sampling { continuous, parksWhenResting };
+
 // The overlay engine wired to fakes on one virtual timeline.
 class EngineFixture {
 public:
-    EngineFixture();
+    explicit EngineFixture(Sampling sampling = defaultSampling());
     ~EngineFixture();
+
+    // The mode of fixtures that do not choose one; the test program sets it once, so that the
+    // whole suite runs in either mode.
+    static Sampling defaultSampling();
+    static void setDefaultSampling(Sampling sampling);
 
     // Builds the engine over whatever the store holds now.
     CursorOverlayController& start();
@@ -31,10 +42,13 @@ public:
     // The engine's current window, or nullptr.
     FakeOverlaySurface* window() const;
 
-    // Lets the pointer rest for `seconds`, then moves it by (dx, dy) in `steps` equal
-    // steps, one per sampling interval.
+    // Lets the pointer rest for `seconds`.
     void rest(double seconds) { timeline.advance(seconds); }
+    // Moves the pointer by (dx, dy) in `steps` equal steps, one per sampling interval, as a
+    // mouse does: each step is also reported as device motion.
     void move(double dx, double dy, int steps = 1);
+    // Moves the pointer to `to` as a program does, which no device reports.
+    void warp(QPointF to) { pointer.at = to; }
 
     VirtualTimeline timeline;
     FakePointer pointer;
@@ -42,6 +56,8 @@ public:
     MemoryPreferencesStore store;
     FakeSystemEvents events;
     FakeKeyboardShortcuts shortcuts;
+    FakeMotionMonitor motion{timeline, pointer};
+    const Sampling sampling;
     Animator animator{timeline, timeline};
     std::shared_ptr<SurfaceLog> surfaces = std::make_shared<SurfaceLog>();
 

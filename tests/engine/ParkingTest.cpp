@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "EngineFixture.h"
+
+namespace spotlark::testing {
+namespace {
+
+constexpr double kTick = 1.0 / 120.0;
+constexpr Sampling kBothModes[] = {Sampling::continuous, Sampling::parksWhenResting};
+
+const char* name(Sampling sampling) {
+    return sampling == Sampling::continuous ? "continuous" : "parked";
+}
+
+class Parking : public ::testing::Test {
+protected:
+    // Started, sampled once, revealed by a move and dismissed: the pointer last moved at
+    // movedAt, and the cooldown counts from there.
+    static void startAndDismiss(EngineFixture& fixture) {
+        fixture.start();
+        fixture.timeline.advance(kTick);
+        fixture.move(400, 0);
+        fixture.rest(0.5);
+        ASSERT_FALSE(fixture.window()->isVisible());
+    }
+    static bool shown(const EngineFixture& fixture) {
+        return fixture.window() && fixture.window()->isVisible();
+    }
+
+    EngineFixture fixture{Sampling::parksWhenResting};
+};
+
+TEST_F(Parking, TheTimerParksAfterOneSecondOfRestWithTheOverlayHidden) {
+    startAndDismiss(fixture);
+    auto& engine = fixture.engine();
+    const Instant movedAt = engine.lastMovedAt();
+    fixture.timeline.advanceTo(movedAt + 1.0 - kTick);
+    EXPECT_FALSE(engine.isSamplingParked());
+    fixture.timeline.advanceTo(movedAt + 1.0 + kTick);
+    EXPECT_TRUE(engine.isSamplingParked());
+    EXPECT_TRUE(engine.hasPollTimer()) << "parked, not stopped";
+    EXPECT_TRUE(fixture.motion.isWatching());
+
+    // Ten seconds of rest cost the monitor's four samples a second and one deadline tick.
+    const int reads = fixture.pointer.reads;
+    fixture.rest(10.0);
+    EXPECT_LE(fixture.pointer.reads - reads, 41 + 1);
+}
+
+TEST_F(Parking, NeverParksWhileTheOverlayIsOnScreen) {
+    fixture.start();
+    fixture.timeline.advance(kTick);
+    fixture.engine().setPreviewHold(true);
+    fixture.rest(10.0);
+    EXPECT_FALSE(fixture.engine().isSamplingParked()) << "held";
+    fixture.engine().setPreviewHold(false);
+    fixture.rest(0.1);
+    ASSERT_TRUE(fixture.engine().isShrinkingOut());
+    EXPECT_FALSE(fixture.engine().isSamplingParked()) << "shrinking";
+    fixture.rest(1.2);
+    EXPECT_TRUE(fixture.engine().isSamplingParked());
+}
+
+TEST_F(Parking, DeviceMotionResumesAtOnceAndMeasuresTravelFromTheSampleBeforeTheRest) {
+    startAndDismiss(fixture);
+    auto& engine = fixture.engine();
+    fixture.rest(20.0);
+    ASSERT_TRUE(engine.isCooldownSatisfied());
+    fixture.move(200, 0);
+    EXPECT_EQ(engine.accumulatedWakeDistance(), 200.0);
+    fixture.rest(30.0);
+    ASSERT_TRUE(engine.isSamplingParked());
+
+    // The step is reported as device motion; running only what is due now already reveals.
+    fixture.pointer.moveBy(150, 0);
+    fixture.motion.reportRawMotion();
+    fixture.timeline.advance(0.0);
+    EXPECT_FALSE(engine.isSamplingParked());
+    ASSERT_TRUE(shown(fixture)) << "200 + 150 points of travel";
+    EXPECT_EQ(fixture.window()->frame(), QRectF(fixture.pointer.at.x(), 328, 48, 72));
+}
+
+TEST_F(Parking, APointerMovedByAProgramIsNoticedWithinAQuarterSecond) {
+    for (Sampling sampling : kBothModes) {
+        EngineFixture local(sampling);
+        startAndDismiss(local);
+        local.rest(20.0);
+        local.warp(local.pointer.at + QPointF(-400, 0));
+        const Instant warpedAt = local.timeline.now();
+        while (!shown(local) && local.timeline.now() < warpedAt + 1.0)
+            local.timeline.advance(0.001);
+        ASSERT_TRUE(shown(local)) << name(sampling);
+        const double bound = sampling == Sampling::continuous ? kTick : 0.25;
+        EXPECT_LE(local.timeline.now() - warpedAt, bound + 0.001) << name(sampling);
+        EXPECT_EQ(local.window()->frame().topLeft(), local.pointer.at - QPointF(0, 72));
+    }
+}
+
+TEST_F(Parking, APointerMovedByAProgramDuringTheCooldownRestartsItAQuarterSecondLateAtMost) {
+    startAndDismiss(fixture);
+    auto& engine = fixture.engine();
+    fixture.rest(5.0);
+    fixture.warp(fixture.pointer.at + QPointF(5, 0));
+    const Instant warpedAt = fixture.timeline.now();
+    fixture.rest(0.3);
+    EXPECT_GT(engine.lastMovedAt(), warpedAt);
+    EXPECT_LE(engine.lastMovedAt(), warpedAt + 0.25);
+    fixture.timeline.advanceTo(engine.lastMovedAt() + 15.0 - 0.001);
+    EXPECT_FALSE(engine.isCooldownSatisfied());
+}
+
+// The cooldown is met at the same moment as the running timer meets it: parked, at the
+// deadline itself; running, at the first tick from there.
+TEST_F(Parking, TheCooldownIsMetAtItsDeadlineAlsoWhenChangedDuringTheRest) {
+    struct Case {
+        const char* what;
+        double changeAfter;  // seconds into the rest; negative: no change
+        double cooldown;     // from then on
+    };
+    const Case cases[] = {
+        {"unchanged", -1.0, 15.0},    {"shortened", 5.0, 8.0},
+        {"lengthened", 5.0, 40.0},    {"shortened below the rest so far", 5.0, 2.0},
+        {"zero", 3.0, 0.0},           {"negative", 3.0, -4.0},
+        {"changed twice", 9.0, 12.0},
+    };
+    for (const Case& c : cases) {
+        for (Sampling sampling : kBothModes) {
+            SCOPED_TRACE(std::string(c.what) + ", " + name(sampling));
+            EngineFixture local(sampling);
+            startAndDismiss(local);
+            auto& engine = local.engine();
+            const Instant movedAt = engine.lastMovedAt();
+            if (c.changeAfter >= 0.0) {
+                local.timeline.advanceTo(movedAt + c.changeAfter);
+                if (std::string(c.what) == "changed twice") engine.setCooldownDuration(30.0);
+                engine.setCooldownDuration(c.cooldown);
+            }
+            const Instant deadline = std::max(movedAt + c.cooldown,
+                                              c.changeAfter >= 0.0 ? movedAt + c.changeAfter : 0.0);
+            if (deadline > local.timeline.now()) {
+                local.timeline.advanceTo(deadline - 0.001);
+                EXPECT_FALSE(engine.isCooldownSatisfied());
+            }
+            local.timeline.advanceTo(sampling == Sampling::continuous ? deadline + kTick
+                                                                      : deadline);
+            EXPECT_TRUE(engine.isCooldownSatisfied());
+            if (sampling == Sampling::parksWhenResting && c.cooldown >= 1.0) {
+                EXPECT_TRUE(engine.isSamplingParked()) << "the deadline's tick leaves it parked";
+            }
+        }
+    }
+}
+
+TEST_F(Parking, CooldownsThatNeverEndCostNoTicksAtRest) {
+    const double cooldowns[] = {1e300, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+    for (double cooldown : cooldowns) {
+        for (Sampling sampling : kBothModes) {
+            SCOPED_TRACE(std::to_string(cooldown) + ", " + name(sampling));
+            EngineFixture local(sampling);
+            local.store.values.insert("cursorOverlay.cooldownDuration", cooldown);
+            startAndDismiss(local);
+            const int reads = local.pointer.reads;
+            local.rest(3600.0);
+            EXPECT_FALSE(local.engine().isCooldownSatisfied());
+            if (sampling == Sampling::parksWhenResting) {
+                EXPECT_LE(local.pointer.reads - reads, 4 * 3600 + 120 + 1);
+                EXPECT_LE(local.timeline.pendingCount(), 2u)
+                    << "the sample and the shrink's leftovers";
+            }
+            local.move(400, 0);
+            EXPECT_FALSE(shown(local));
+        }
+    }
+}
+
+TEST_F(Parking, EveryRevealResumesTheTimerSoTheOverlayFollowsThePointer) {
+    struct Case {
+        const char* what;
+        std::function<void(EngineFixture&)> reveal;
+    };
+    const Case cases[] = {
+        {"flash", [](EngineFixture& f) { f.shortcuts.press("showCursor"); }},
+        {"wake",
+         [](EngineFixture& f) {
+             emit f.events.didWake();
+             f.timeline.advance(0.4);
+         }},
+        {"preview hold", [](EngineFixture& f) { f.engine().setPreviewHold(true); }},
+        {"scale", [](EngineFixture& f) { f.engine().setScale(3.0); }},
+        {"style", [](EngineFixture& f) { f.engine().setStyle(CursorStyle::enlarge); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineFixture local(Sampling::parksWhenResting);
+        startAndDismiss(local);
+        local.rest(3.0);
+        ASSERT_TRUE(local.engine().isSamplingParked());
+        c.reveal(local);
+        EXPECT_FALSE(local.engine().isSamplingParked());
+        EXPECT_FALSE(local.motion.isWatching());
+        ASSERT_TRUE(shown(local));
+        // A program's move is sampled within a tick: the timer runs, nothing waits a quarter.
+        local.warp(local.pointer.at + QPointF(30, 0));
+        local.timeline.advance(kTick);
+        EXPECT_EQ(local.engine().lastMouseLocation(), local.pointer.at);
+    }
+}
+
+TEST_F(Parking, WithoutDeviceMotionReportsTheTimerNeverParks) {
+    fixture.motion.available = false;
+    startAndDismiss(fixture);
+    const int reads = fixture.pointer.reads;
+    fixture.rest(10.0);
+    EXPECT_FALSE(fixture.engine().isSamplingParked());
+    EXPECT_EQ(fixture.motion.watchStarts, 0);
+    EXPECT_GE(fixture.pointer.reads - reads, 1199);
+}
+
+TEST_F(Parking, DisablingOrDestroyingAParkedEngineStopsEveryWakeUp) {
+    startAndDismiss(fixture);
+    fixture.rest(3.0);
+    ASSERT_TRUE(fixture.engine().isSamplingParked());
+    fixture.engine().disable();
+    EXPECT_FALSE(fixture.motion.isWatching());
+    EXPECT_FALSE(fixture.engine().hasPollTimer());
+    const int reads = fixture.pointer.reads;
+    fixture.rest(60.0);  // past the cooldown's deadline
+    EXPECT_EQ(fixture.pointer.reads, reads);
+
+    fixture.engine().enable();
+    EXPECT_FALSE(fixture.engine().isSamplingParked());
+    fixture.rest(2.0);
+    ASSERT_TRUE(fixture.engine().isSamplingParked());
+    fixture.destroyEngine();
+    EXPECT_FALSE(fixture.motion.isWatching());
+    fixture.rest(60.0);
+}
+
+}  // namespace
+}  // namespace spotlark::testing

@@ -1,0 +1,22 @@
+#include "FakeMotionMonitor.h"
+
+#include <QPointer>
+
+namespace spotlark::testing {
+
+FakeMotionMonitor::FakeMotionMonitor(MainQueue& queue, PointerSource& pointer)
+    : queue_(queue), pointer_(pointer) {}
+
+void FakeMotionMonitor::startWatching(Duration samplePeriod) {
+    ++watchStarts;
+    sampler_ = queue_.repeat(samplePeriod, [this] { emit pointerSampled(pointer_.position()); });
+}
+
+void FakeMotionMonitor::reportRawMotion() {
+    QPointer<FakeMotionMonitor> self(this);
+    queue_.after(0.0, [self] {
+        if (self) emit self->rawMotion();
+    });
+}
+
+}  // namespace spotlark::testing
