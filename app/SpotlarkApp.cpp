@@ -14,6 +14,7 @@
 #include "platform/x11/X11PointerSource.h"
 #include "platform/x11/X11SystemCursor.h"
 #include "platform/x11/hotkey/X11HotKeyRegistrar.h"
+#include "platform/x11/motion/X11MotionMonitor.h"
 #include "platform/x11/session/DesktopSystemEvents.h"
 #include "shortcut/GlobalShortcuts.h"
 
@@ -30,9 +31,13 @@ SpotlarkApp::SpotlarkApp()
       shortcuts_(std::make_unique<GlobalShortcuts>(
           *store_, [] { return std::make_unique<X11HotKeyRegistrar>(); })),
       terminationWatcher_(std::make_unique<TerminationWatcher>()) {
+#ifndef SPOTLARK_ALWAYS_SAMPLING
+    // Lets the pointer sampler sleep while the pointer rests.
+    motionMonitor_ = std::make_unique<X11MotionMonitor>();
+#endif
     overlayController_ = std::make_unique<CursorOverlayController>(EngineEnvironment{
         *clock_, *queue_, *animator_, *pointer_, *systemCursor_, *store_, *events_, *shortcuts_,
-        [] { return std::make_shared<X11OverlaySurface>(); }});
+        [] { return std::make_shared<X11OverlaySurface>(); }, motionMonitor_.get()});
     trayIcon_ = std::make_unique<TrayIcon>();
     appDelegate_ = std::make_unique<AppDelegate>(*store_);
     // Launching has finished once the event loop runs.

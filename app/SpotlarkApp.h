@@ -14,6 +14,7 @@ class QtMainQueue;
 class TerminationWatcher;
 class TrayIcon;
 class X11Clock;
+class X11MotionMonitor;
 class X11PointerSource;
 class X11SystemCursor;
 
@@ -35,6 +36,8 @@ private:
     std::unique_ptr<DesktopSystemEvents> events_;
     std::unique_ptr<GlobalShortcuts> shortcuts_;
     std::unique_ptr<TerminationWatcher> terminationWatcher_;
+    // None in the benchmark's always-sampling build.
+    std::unique_ptr<X11MotionMonitor> motionMonitor_;
     std::unique_ptr<CursorOverlayController> overlayController_;
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<AppDelegate> appDelegate_;
