@@ -18,6 +18,9 @@ import unittest
 
 from Xlib import X, display
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import wait_until  # noqa: E402
+
 COOLDOWN = 1.0
 THRESHOLD = 350
 REST = 3.0  # past the 1 s before parking and the cooldown
@@ -26,17 +29,6 @@ WARP_BOUND = 0.25
 # delay is added on top of the bound before a late reveal counts as a failure.
 WARP_MARGIN = 0.25
 BINARY = None
-
-
-def wait_until(condition, timeout=10.0, what="condition"):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.02)
 
 
 def voluntary_switches(pid):
