@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 
+#include "render/PainterStateGuard.h"
+
 namespace spotlark {
 namespace {
 
-// Arrow outline as fractions of the view's width and height, starting at the tip.
+// Arrow outline as fractions of the view's width and height, starting at the tip (Part 3.1).
 constexpr std::array<QPointF, 7> kArrowVertices = {{
     {0.0, 0.0},
     {0.0, 0.865},
@@ -32,12 +34,14 @@ void CursorShapeView::draw(QPainter& painter) const {
     }
     path.closeSubpath();
 
+    PainterStateGuard guard(painter);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen outline(Qt::white, std::max(0.06 * width, 1.0));
-    outline.setJoinStyle(Qt::RoundJoin);
+    // The outline is centred on the edges; round joins; the cap (Core Graphics' default,
+    // butt) never shows on a closed path.
+    QPen outline(Qt::white, std::max(0.06 * width, 1.0), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
     painter.setPen(outline);
     painter.setBrush(Qt::black);
-    painter.drawPath(path);
+    painter.drawPath(path);  // filled, then stroked, in one operation
 }
 
 }  // namespace spotlark

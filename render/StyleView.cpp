@@ -10,7 +10,14 @@ void StyleView::setSize(QSizeF size) {
 }
 
 void StyleView::moveToWindow(QObject* window) {
+    QObject::disconnect(windowDestroyed_);
     window_ = window;
+    if (window) {
+        // The original's view hears of its window going away; ours would not, and a halo
+        // would animate on for a window that no longer exists.
+        windowDestroyed_ =
+            connect(window, &QObject::destroyed, this, [this] { moveToWindow(nullptr); });
+    }
     didMoveToWindow();
 }
 

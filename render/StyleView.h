@@ -7,27 +7,36 @@
 #include <memory>
 
 #include "engine/CursorStyle.h"
+#include "render/RepeatingTimerFactory.h"
 
 class QPainter;
 
 namespace spotlark {
 
-// A view that draws one overlay style in proportion to its bounds. Coordinates are flipped
-// (origin top-left, y down). Nothing about the size is cached: the window resizes the view
-// while it animates and every draw follows the current bounds.
+// A view that draws one overlay style in proportion to its bounds (Part 3.1). Coordinates are
+// flipped (origin top-left, y down). Nothing about the size is cached: the window resizes the
+// view while it animates and every draw follows the current bounds.
+//
+// Views are main-thread objects, like the window that hosts them.
 class StyleView : public QObject {
     Q_OBJECT
 public:
     explicit StyleView(QSizeF size, QObject* parent = nullptr);
 
     QRectF bounds() const { return {QPointF(0, 0), size_}; }
+    // Every call asks for a redraw (needsDisplay), also when the size is unchanged.
     void setSize(QSizeF size);
 
-    // Redraws the whole shape; the painter clips to the bounds.
+    // Redraws the whole shape from the current bounds, whatever was drawn before. The caller's
+    // painter clips to the bounds (a window or an image of the view's size does that by
+    // itself): the arrow's outline and the halo's glow reach past them by design, and are
+    // meant to be cut there. The painter's state is left as it was found.
     virtual void draw(QPainter& painter) const = 0;
 
-    // The hosting window calls this when it takes the view in (`window` set) or lets it go
-    // (nullptr). Views that animate themselves start and stop here.
+    // The hosting window calls this with itself when it takes the view in, and with nullptr
+    // when it lets it go; moving straight from one window to another is one call with the new
+    // window. Views that animate themselves start and stop here. A window destroyed while it
+    // still holds the view counts as letting it go.
     void moveToWindow(QObject* window);
     QObject* window() const { return window_; }
 
@@ -36,14 +45,20 @@ signals:
     void needsDisplay();
 
 protected:
+    // Called after every moveToWindow, with window() already set.
     virtual void didMoveToWindow() {}
 
 private:
     QSizeF size_;
     QPointer<QObject> window_;
+    QMetaObject::Connection windowDestroyed_;
 };
 
-// The view class for a style.
-std::unique_ptr<StyleView> makeStyleView(CursorStyle style, QSizeF size);
+// The view class for a style (Part 2.3): CursorShapeView, CursorRingView,
+// CursorCrosshairRingView or CursorHaloRingView, of the given size. `haloTimerFactory` makes
+// the halo's animation timer; empty means the real one (PreciseRepeatingTimer). The other
+// styles ignore it.
+std::unique_ptr<StyleView> makeStyleView(CursorStyle style, QSizeF size,
+                                         RepeatingTimerFactory haloTimerFactory = {});
 
 }  // namespace spotlark
