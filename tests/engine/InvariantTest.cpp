@@ -24,7 +24,9 @@ TEST(Invariant, CursorVisibilityBalancesThroughARandomSession) {
             ASSERT_LE(fixture.cursor.depth, 1) << "two hides outstanding, seed " << seed;
             ASSERT_EQ(fixture.cursor.isHidden(), engine.isRealCursorHidden()) << seed;
             const bool onScreen = fixture.window() && fixture.window()->isVisible();
-            if (!onScreen) ASSERT_FALSE(fixture.cursor.isHidden()) << "seed " << seed;
+            if (!onScreen) {
+                ASSERT_FALSE(fixture.cursor.isHidden()) << "seed " << seed;
+            }
             ASSERT_EQ(fixture.surfaces->created - fixture.surfaces->destroyed,
                       engine.hasWindow() ? 1 : 0)
                 << "a released window is kept alive, seed " << seed;
