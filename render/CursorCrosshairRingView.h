@@ -4,7 +4,7 @@
 
 namespace spotlark {
 
-// The crosshair ring style (Part 3.2): the ring of CursorRingView, four butt-ended ticks
+// The crosshair ring style: the ring of CursorRingView, four butt-ended ticks
 // pointing inwards from the ring's centre line, and an accent dot with a fixed 1.5-point
 // black outline in the middle.
 class CursorCrosshairRingView final : public StyleView {

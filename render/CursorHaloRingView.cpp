@@ -12,7 +12,7 @@
 #include "render/AccentColor.h"
 #include "render/HaloGlow.h"
 #include "render/PainterStateGuard.h"
-#include "render/PreciseRepeatingTimer.h"
+#include "platform/TimerFdRepeatingTimer.h"
 #include "render/StyleGeometry.h"
 
 namespace spotlark {
@@ -64,7 +64,11 @@ void blitAtDevicePixel(QPainter& painter, const QImage& image, QPoint at) {
 CursorHaloRingView::CursorHaloRingView(QSizeF size, RepeatingTimerFactory timerFactory,
                                        QObject* parent)
     : StyleView(size, parent), timerFactory_(std::move(timerFactory)) {
-    if (!timerFactory_) timerFactory_ = &PreciseRepeatingTimer::make;
+    if (!timerFactory_) {
+        timerFactory_ = [](Duration period, std::function<void()> tick) {
+            return std::make_unique<TimerFdRepeatingTimer>(period, std::move(tick));
+        };
+    }
 }
 
 CursorHaloRingView::~CursorHaloRingView() {

@@ -14,7 +14,7 @@ namespace spotlark {
 
 struct HaloGeometry;
 
-// The halo style (Part 3.3): ten equal arcs alternating between the accent colour and white,
+// The halo style: ten equal arcs alternating between the accent colour and white,
 // each with a soft 8-point glow of its own colour and a 1-point black border, turning
 // clockwise by π/100 every 1/30 s while the view is in a window.
 class CursorHaloRingView final : public StyleView {
@@ -27,7 +27,7 @@ public:
     static constexpr int kPhases = 20;
 
     // `timerFactory` makes the animation timer; empty means the real main-thread timer
-    // (PreciseRepeatingTimer, exactly 1/30 s).
+    // (TimerFdRepeatingTimer, exactly 1/30 s).
     explicit CursorHaloRingView(QSizeF size, RepeatingTimerFactory timerFactory = {},
                                 QObject* parent = nullptr);
     ~CursorHaloRingView() override;

@@ -7,7 +7,7 @@
 
 namespace spotlark {
 
-// The ring style (Part 3.2): an accent ring with a 1-point black border on each side, inset so
+// The ring style: an accent ring with a 1-point black border on each side, inset so
 // that the border's outer edge touches the bounds. An ellipse when the view is not square.
 class CursorRingView final : public StyleView {
     Q_OBJECT

@@ -11,7 +11,7 @@
 namespace spotlark {
 namespace {
 
-// Arrow outline as fractions of the view's width and height, starting at the tip (Part 3.1).
+// Arrow outline as fractions of the view's width and height, starting at the tip.
 constexpr std::array<QPointF, 7> kArrowVertices = {{
     {0.0, 0.0},
     {0.0, 0.865},

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-// A Gaussian blur of one channel, for the halo's glow (Part 3.3). QPainter has no shadow with
+// A Gaussian blur of one channel, for the halo's glow. QPainter has no shadow with
 // blur, so the glow is drawn into a scratch plane, blurred here and composited by hand.
 
 namespace spotlark {

@@ -5,7 +5,7 @@
 #include <QPointF>
 #include <array>
 
-// The halo's glow pass (Part 3.3, drawing step 3), done by hand because QPainter has no
+// The halo's glow pass, done by hand because QPainter has no
 // shadow with blur.
 
 namespace spotlark {

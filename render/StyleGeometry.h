@@ -15,7 +15,7 @@ namespace spotlark {
 // or height. A null rectangle has width and height 0 for every later quantity.
 std::optional<QRectF> insetRect(const QRectF& rect, double inset);
 
-// Ring view and the ring part of the crosshair view (Part 3.2).
+// Ring view and the ring part of the crosshair view.
 struct RingGeometry {
     double lineWidth = 0;            // lw = max(0.08 × W, 2)
     double inset = 0;                // 0.5 × lw + 1
@@ -23,7 +23,7 @@ struct RingGeometry {
 };
 RingGeometry ringGeometry(const QRectF& bounds);
 
-// The crosshair's ticks and dot (Part 3.2), on top of the ring geometry.
+// The crosshair's ticks and dot, on top of the ring geometry.
 struct CrosshairGeometry {
     RingGeometry ring;
     QPointF centre;         // (cx, cy): the centre of the bounds
@@ -35,7 +35,7 @@ struct CrosshairGeometry {
 };
 CrosshairGeometry crosshairGeometry(const QRectF& bounds);
 
-// The halo (Part 3.3). The arcs are circles even in a non-square view: the radius is half the
+// The halo. The arcs are circles even in a non-square view: the radius is half the
 // width of the ring rectangle and the centre is its centre.
 struct HaloGeometry {
     static constexpr double kGlowMargin = 10.0;  // bounds → glow area, every side

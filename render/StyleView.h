@@ -13,7 +13,7 @@ class QPainter;
 
 namespace spotlark {
 
-// A view that draws one overlay style in proportion to its bounds (Part 3.1). Coordinates are
+// A view that draws one overlay style in proportion to its bounds. Coordinates are
 // flipped (origin top-left, y down). Nothing about the size is cached: the window resizes the
 // view while it animates and every draw follows the current bounds.
 //
@@ -54,9 +54,9 @@ private:
     QMetaObject::Connection windowDestroyed_;
 };
 
-// The view class for a style (Part 2.3): CursorShapeView, CursorRingView,
+// The view class for a style: CursorShapeView, CursorRingView,
 // CursorCrosshairRingView or CursorHaloRingView, of the given size. `haloTimerFactory` makes
-// the halo's animation timer; empty means the real one (PreciseRepeatingTimer). The other
+// the halo's animation timer; empty means the real one (TimerFdRepeatingTimer). The other
 // styles ignore it.
 std::unique_ptr<StyleView> makeStyleView(CursorStyle style, QSizeF size,
                                          RepeatingTimerFactory haloTimerFactory = {});

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "render/CursorHaloRingView.h"
-#include "render/PreciseRepeatingTimer.h"
+#include "platform/TimerFdRepeatingTimer.h"
 #include "render/StyleView.h"
 
 using namespace spotlark;
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     // times a second costs by itself on this machine.
     int bareTicks = 0;
     auto bare =
-        PreciseRepeatingTimer::make(CursorHaloRingView::kAnimationPeriod, [&] { ++bareTicks; });
+        std::make_unique<TimerFdRepeatingTimer>(CursorHaloRingView::kAnimationPeriod, [&] { ++bareTicks; });
     run(0.5);
     bareTicks = 0;
     const double bareCpuBefore = cpuSeconds();

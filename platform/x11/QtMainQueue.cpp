@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/x11/TimerFdRepeatingTimer.h"
+#include "platform/TimerFdRepeatingTimer.h"
 
 namespace spotlark {
 namespace {

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "platform/x11/QtMainQueue.h"
-#include "platform/x11/TimerFdRepeatingTimer.h"
+#include "platform/TimerFdRepeatingTimer.h"
 
 namespace spotlark {
 namespace {
@@ -91,6 +93,35 @@ TEST_F(QtMainQueueTest, RepeatingTimerTicksUntilDestroyed) {
     const int stoppedAt = ticks;
     runFor(100);
     EXPECT_EQ(ticks, stoppedAt);
+}
+
+TEST_F(QtMainQueueTest, RepeatingTimerKeepsAThirtiethOfASecondNotThirtyThreeMilliseconds) {
+    constexpr double kPeriod = 1e9 / 30;  // nanoseconds
+    QElapsedTimer clock;
+    std::vector<double> at;
+    clock.start();
+    auto timer = queue_.repeat(1.0 / 30.0, [&] { at.push_back(double(clock.nsecsElapsed())); });
+    runFor(2000);
+    timer.reset();
+    ASSERT_GE(at.size(), 45u);
+    // Each tick's lateness against an exact 1/30 s grid from the first tick; a tick that a
+    // busy machine delayed is late, never early. The least late ticks of the first and the
+    // last third show the drift: none for an exact period, 0.33 ms a tick for a 33 ms timer.
+    struct Best {
+        double lateness = 1e18;
+        double index = 0;
+    };
+    Best first, last;
+    for (double t : at) {
+        const double index = std::round((t - at.front()) / kPeriod);
+        const double lateness = t - at.front() - index * kPeriod;
+        if (index >= 20 && index <= 40) continue;
+        Best& group = index < 20 ? first : last;
+        if (lateness < group.lateness) group = {lateness, index};
+    }
+    ASSERT_GT(last.index, first.index);
+    const double drift = (last.lateness - first.lateness) / (last.index - first.index);
+    EXPECT_NEAR((kPeriod + drift) / 1e6, 33.333, 0.1);
 }
 
 TEST_F(QtMainQueueTest, RepeatingTimerMayBeDestroyedInsideItsTick) {

@@ -1,4 +1,4 @@
-#include "platform/x11/TimerFdRepeatingTimer.h"
+#include "platform/TimerFdRepeatingTimer.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
