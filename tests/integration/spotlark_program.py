@@ -40,10 +40,19 @@ class Program:
     def start(self):
         self.process = self.desktop.spawn([self.binary], env=self.env,
                                           stderr=open(os.path.join(self.desktop.tmp, "log"), "w"))
-        # The engine writes its settings back once it has loaded them: the program is up.
-        wait_until(lambda: "cursorOverlay.scale" in (self.preferences() or {}),
-                   what="the settings in the preferences file")
+        # The engine writes its settings back once it has loaded them, replacing the file
+        # (a new inode): then the program is up.
+        before = self._file_identity()
+        wait_until(lambda: self._file_identity() not in (None, before) and self.preferences(),
+                   what="the program to write its settings")
         return self
+
+    def _file_identity(self):
+        try:
+            status = os.stat(self.preferences_path)
+        except OSError:
+            return None
+        return status.st_ino, status.st_mtime_ns
 
     def log(self):
         with open(os.path.join(self.desktop.tmp, "log")) as file:
