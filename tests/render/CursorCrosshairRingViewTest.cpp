@@ -1,4 +1,4 @@
-// The crosshair ring (Part 3.2), drawn offscreen.
+// The crosshair ring, drawn offscreen.
 
 #include <gtest/gtest.h>
 

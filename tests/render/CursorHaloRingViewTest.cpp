@@ -1,4 +1,4 @@
-// The halo (Part 3.3), drawn offscreen: arcs, colours, direction, glow, small sizes.
+// The halo, drawn offscreen: arcs, colours, direction, glow, small sizes.
 
 #include <gtest/gtest.h>
 

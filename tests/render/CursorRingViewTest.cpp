@@ -1,4 +1,4 @@
-// The ring (Part 3.2), drawn offscreen.
+// The ring, drawn offscreen.
 
 #include <gtest/gtest.h>
 

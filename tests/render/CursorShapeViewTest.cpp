@@ -1,4 +1,4 @@
-// The enlarged arrow (Part 3.1), drawn offscreen.
+// The enlarged arrow, drawn offscreen.
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The halo's own animation timer (Part 3.3): its lifecycle with a fake timer that the test
+// The halo's own animation timer: its lifecycle with a fake timer that the test
 // fires by hand, the angle's wrap rule, and the real 1/30 s timer on the event loop.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// makeStyleView: the view class and size for each style (Part 2.3).
+// makeStyleView: the view class and size for each style.
 
 #include <gtest/gtest.h>
 

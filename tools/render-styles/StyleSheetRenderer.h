@@ -10,13 +10,13 @@
 namespace spotlark {
 
 // Renders the overlay styles as the overlay window shows them: each view at its window size
-// for a scale (Part 2.3), on a transparent background, drawn by the real view classes.
+// for a scale, on a transparent background, drawn by the real view classes.
 class StyleSheetRenderer final {
 public:
     // `pixelRatio` device pixels per point; `haloAngle` the halo's rotationAngle.
     StyleSheetRenderer(double pixelRatio, double haloAngle);
 
-    // The overlay window's size for a style and scale, in points (Part 2.3).
+    // The overlay window's size for a style and scale, in points.
     static QSizeF overlaySize(CursorStyle style, double scale);
 
     // One style at one scale, transparent where nothing is drawn.
