@@ -4,10 +4,12 @@ refused without harm."""
 
 import json
 import subprocess
+import os
 import sys
 import time
 
-from spotlark_program import Desktop, Program, wait_until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from spotlark_program import Desktop, Program, wait_until  # noqa: E402
 
 SHORTCUT = {"shortcut.showCursor": json.dumps({"carbonKeyCode": 3, "carbonModifiers": 6400})}
 KEYS = "ctrl+alt+super+f"

@@ -3,10 +3,12 @@ tip at the right X11 geometry, follows it, goes away after the pointer stops, th
 five settings with their JSON types, and the cursor is visible again after SIGTERM."""
 
 import signal
+import os
 import sys
 import time
 
-from spotlark_program import Desktop, Program, wait_until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from spotlark_program import Desktop, Program, wait_until  # noqa: E402
 
 
 def main(binary):

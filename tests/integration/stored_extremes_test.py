@@ -5,7 +5,8 @@ import glob
 import os
 import sys
 
-from spotlark_program import Desktop, Program, wait_until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from spotlark_program import Desktop, Program, wait_until  # noqa: E402
 
 # Far more than memory could hold as a window; the engine uses it and the window clamps it.
 LARGEST_SIDE = 4096

@@ -1,11 +1,13 @@
 """The real program on private buses with a mocked logind: waking from sleep shows the overlay at
 the pointer; on a locked session it waits for the unlock."""
 
+import os
 import sys
 import time
 
-from spotlark_program import Desktop, Program, wait_until
-from dbusmocks import emit_prepare_for_sleep, session_call, start_logind_with_session
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from spotlark_program import Desktop, Program, wait_until  # noqa: E402
+from dbusmocks import emit_prepare_for_sleep, session_call, start_logind_with_session  # noqa: E402
 
 # Long enough for a reveal that is not coming to have come (the wake delay is 0.4 s).
 QUIET = 2.0

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace spotlark {
@@ -137,9 +138,11 @@ void X11PointerSampler::stop() {
 
 void X11PointerSampler::sendDelayedQuery() {
     // Relative to the counter's value when the server reads the request: `periodMs_` from now.
-    AwaitRequest await = {
-        0, 0, 0, serverTime_, kRelativeValue, 0, std::uint32_t(periodMs_), kPositiveComparison,
-        0, 0};
+    // The largest event threshold keeps the server from sending a CounterNotify when the wait
+    // ends; that event could arrive apart from the pointer reply and wake us twice.
+    AwaitRequest await = {0, 0, 0, serverTime_, kRelativeValue, 0, std::uint32_t(periodMs_),
+                          kPositiveComparison, std::numeric_limits<std::int32_t>::max(),
+                          std::numeric_limits<std::uint32_t>::max()};
     send(connection_, kSyncAwait, true, await);
     pending_ = xcb_query_pointer(connection_, root_).sequence;
     xcb_flush(connection_);

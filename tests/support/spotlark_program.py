@@ -1,19 +1,17 @@
 """The real spotlark program on a private desktop, observed from outside as another X client."""
 
+import contextlib
 import json
 import os
 import signal
-import contextlib
 import subprocess
-import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop import Desktop, wait_until  # noqa: E402,F401
+from desktop import Desktop, wait_until  # noqa: F401
 
-from Xlib import X, display as xdisplay  # noqa: E402
-from Xlib.ext import xtest  # noqa: E402
+from Xlib import X, display as xdisplay
+from Xlib.ext import xtest
 
 OVERLAY_NAME = "Spotlark Overlay"
 
@@ -22,6 +20,7 @@ class Program:
     """Starts spotlark with its own configuration and runtime folders on `desktop`."""
 
     def __init__(self, desktop, binary, preferences=None):
+        """`preferences` (a dict) is written as the preferences file before the start."""
         self.desktop = desktop
         self.binary = binary
         config = os.path.join(desktop.tmp, "config")
@@ -38,8 +37,8 @@ class Program:
         self.process = None
 
     def start(self):
-        self.process = self.desktop.spawn([self.binary], env=self.env,
-                                          stderr=open(os.path.join(self.desktop.tmp, "log"), "w"))
+        with open(os.path.join(self.desktop.tmp, "log"), "w") as log:
+            self.process = self.desktop.spawn([self.binary], env=self.env, stderr=log)
         # The engine writes its settings back once it has loaded them, replacing the file
         # (a new inode): then the program is up.
         before = self._file_identity()
