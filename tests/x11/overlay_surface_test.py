@@ -22,7 +22,7 @@ def rgb(xvfb, x, y, width, height):
     """Pixels of a screen area as a list of (r, g, b), read from the server's framebuffer: what
     the screen really shows. (Screenshot tools paste child windows of another depth in
     unshaped, so they would show pixels that the shape cuts away.)"""
-    data = subprocess.run(["convert", "xwd:" + xvfb.framebuffer(), "-crop",
+    data = subprocess.run(["convert", "xwd:" + xvfb.framebuffer, "-crop",
                            f"{width}x{height}+{x}+{y}", "+repage", "-depth", "8", "rgb:-"],
                           capture_output=True, timeout=30).stdout
     return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
@@ -92,7 +92,7 @@ class OverlaySurfaceTest(unittest.TestCase):
         """Saves the screen around the overlay, from the framebuffer, for people to look at."""
         if SCREENSHOTS:
             path = os.path.join(SCREENSHOTS, name)
-            subprocess.run(["convert", "xwd:" + self.xvfb.framebuffer(), "-crop",
+            subprocess.run(["convert", "xwd:" + self.xvfb.framebuffer, "-crop",
                             "200x200+420+330", "+repage", path], timeout=30)
 
     # --- tests ---------------------------------------------------------------------------

@@ -23,14 +23,14 @@ class SystemCursorTest(unittest.TestCase):
         """How many pixels of the area differ between the framebuffer and a screenshot."""
         shot = subprocess.run(["import", "-window", "root", "-crop", AREA, "+repage", "png:-"],
                               env=self.xvfb.env, capture_output=True, timeout=30).stdout
-        frame = subprocess.run(["convert", "xwd:" + self.xvfb.framebuffer(), "-crop", AREA,
+        frame = subprocess.run(["convert", "xwd:" + self.xvfb.framebuffer, "-crop", AREA,
                                 "+repage", "png:-"], capture_output=True, timeout=30).stdout
-        with open(self.xvfb.dir + "/shot.png", "wb") as f:
+        with open(self.xvfb.tmp + "/shot.png", "wb") as f:
             f.write(shot)
-        with open(self.xvfb.dir + "/frame.png", "wb") as f:
+        with open(self.xvfb.tmp + "/frame.png", "wb") as f:
             f.write(frame)
-        result = subprocess.run(["compare", "-metric", "AE", self.xvfb.dir + "/shot.png",
-                                 self.xvfb.dir + "/frame.png", "null:"],
+        result = subprocess.run(["compare", "-metric", "AE", self.xvfb.tmp + "/shot.png",
+                                 self.xvfb.tmp + "/frame.png", "null:"],
                                 capture_output=True, text=True, timeout=30)
         return int(float(result.stderr.split()[0]))
 

@@ -1,60 +1,28 @@
 """A private Xvfb for one test, and the overlay driver running on it."""
 import os
-import shutil
 import subprocess
-import tempfile
-import time
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import Desktop, wait_until  # noqa: E402,F401
 
 
-def wait_until(condition, timeout=10.0, what="condition"):
-    """Polls `condition` until it returns a true value, which is returned."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.05)
-
-
-class Xvfb:
+class Xvfb(Desktop):
     """Xvfb on a free display, with its framebuffer in a file (which shows the cursor)."""
 
     def __enter__(self):
-        self.dir = tempfile.mkdtemp(prefix="spotlark-x11-")
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
-             "-nolisten", "tcp", "-noreset", "-retro", "-fbdir", self.dir],
-            pass_fds=[write_end], stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as display_pipe:
-            number = display_pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
-        self.env = dict(os.environ, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS="disabled:",
-                        QT_QPA_PLATFORM="xcb")
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("QT_SCALE_FACTOR", None)
+        self.display = self.start_xvfb()
+        self.env["QT_QPA_PLATFORM"] = "xcb"
+        for name in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR"):
+            self.env.pop(name, None)
         return self
-
-    def __exit__(self, *exc):
-        self.process.terminate()
-        self.process.wait(timeout=10)
-        shutil.rmtree(self.dir, ignore_errors=True)
 
     def run(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True, text=True,
                               timeout=30).stdout
 
     def start(self, *command):
-        return subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-
-    def framebuffer(self):
-        return os.path.join(self.dir, "Xvfb_screen0")
+        return self.spawn(list(command), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 class Driver:
