@@ -2,13 +2,11 @@
 
 #include <xcb/xinput.h>
 
-#include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QScreen>
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/x11/ScreenCoordinates.h"
+#include "platform/x11/X11PointerSource.h"
 
 namespace spotlark {
 namespace {
@@ -73,13 +71,10 @@ void X11MotionMonitor::handleEvent(const xcb_generic_event_t& event) {
     }
 }
 
-// Converted as the pointer source converts QCursor::pos(), so that an unmoved pointer compares
-// equal to the engine's last sample.
+// Converted as the pointer source converts its own queries, so that an unmoved pointer
+// compares equal to the engine's last sample.
 void X11MotionMonitor::handleSample(QPoint rootPosition) {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect geometry = primary ? primary->geometry() : QRect();
-    const double ratio = primary ? primary->devicePixelRatio() : 1.0;
-    emit pointerSampled(ScreenCoordinates(geometry).toEngine(QPointF(rootPosition) / ratio));
+    emit pointerSampled(engineFromRootPosition(rootPosition));
 }
 
 }  // namespace spotlark
