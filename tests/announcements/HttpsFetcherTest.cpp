@@ -275,10 +275,9 @@ TEST(ModelOnRealFetcher, UnconfiguredAddressIsNeverFetched) {
     ASSERT_TRUE(refreshed(model));
     ASSERT_TRUE(refreshed(model));
     EXPECT_FALSE(model.visible());
-    EXPECT_EQ(LogCapture::lines(),
-              QStringList({"spotlark.announcements|info|Announcements are not configured (the "
-                           "feed address is on the reserved .example domain); no feed is "
-                           "fetched"}));
+    EXPECT_EQ(LogCapture::lines().join(QLatin1Char('\n')).toStdString(),
+              "spotlark.announcements|info|Announcements are not configured (the feed address is "
+              "on the reserved .example domain); no feed is fetched");
 }
 
 TEST(Fetcher, OnlyTheReservedExampleDomainCountsAsUnconfigured) {
