@@ -46,7 +46,7 @@ public:
     }
 
     // The requests for /cached the server has answered so far, waiting up to 20 s for `count`.
-    QList<QJsonObject> cachedRequests(int count) {
+    QList<QJsonObject> cachedRequests(qsizetype count) {
         QElapsedTimer guard;
         guard.start();
         while (cachedRequests_.size() < count && guard.elapsed() < 20000) {
@@ -239,6 +239,8 @@ TEST(ModelOnRealFetcher, ShowsTheFeedAndLogsABrokenOne) {
 // Two launches, each with its own fetcher: the second asks whether the feed changed, is told
 // it did not (304) and still shows the announcement, now read from the disk cache.
 TEST(ModelOnRealFetcher, UnchangedFeedCostsARevalidation) {
+    ASSERT_TRUE(QDir(environment->cacheHome).removeRecursively());
+    const qsizetype earlier = environment->trusted->cachedRequests(0).size();
     MemoryPreferencesStore store;
     for (int launch = 1; launch <= 2; ++launch) {
         SCOPED_TRACE(launch);
@@ -250,7 +252,8 @@ TEST(ModelOnRealFetcher, UnchangedFeedCostsARevalidation) {
         EXPECT_EQ(model.visible()->id, "feed-1");
     }
 
-    const QList<QJsonObject> requests = environment->trusted->cachedRequests(2);
+    const QList<QJsonObject> requests =
+        environment->trusted->cachedRequests(earlier + 2).sliced(earlier);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_TRUE(requests[0]["ifNoneMatch"].isNull());
     EXPECT_EQ(requests[0]["status"].toInt(), 200);
