@@ -43,7 +43,8 @@ std::optional<int> CommandLine::exitStatusBeforeStart(int& argc, char* argv[]) {
 
     if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
     if (!parser.positionalArguments().isEmpty()) {
-        return usageError(tr("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+        return usageError(
+            tr("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     }
     if (parser.isSet(help)) {
         print(stdout, parser.helpText());

@@ -41,7 +41,8 @@ void installTranslations(QCoreApplication& application) {
         // The source texts are English: a user who prefers English before any language we
         // have must not get the next one.
         if (language.language() == QLocale::English || language.language() == QLocale::C) return;
-        if (installCatalogue(application, language, QStringLiteral("spotlark"), catalogueFolders())) {
+        if (installCatalogue(application, language, QStringLiteral("spotlark"),
+                             catalogueFolders())) {
             // Qt's own texts (standard buttons, the command-line parser) in the same language;
             // without Qt's catalogue package they stay English.
             installCatalogue(application, language, QStringLiteral("qtbase"),

@@ -14,11 +14,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("spotlark"));
     QApplication::setApplicationVersion(QString::fromLatin1(spotlark::build::kVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(spotlark::build::kAppId));
-    if (const auto status = spotlark::CommandLine::exitStatusBeforeStart(argc, argv)) return *status;
+    if (const auto status = spotlark::CommandLine::exitStatusBeforeStart(argc, argv)) {
+        return *status;
+    }
 
     // The pointer's global position is only available through X11, so under Wayland we ask for
     // XWayland before Qt picks a platform.
     spotlark::preferX11UnderWayland();
+    if (!spotlark::reportIfNoDisplay()) return 1;
 
     QApplication application(argc, argv);
     spotlark::installTranslations(application);

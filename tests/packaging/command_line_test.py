@@ -1,6 +1,6 @@
 """spotlark's command line, run with no display and no bus at all: --help and --version answer
-and exit 0 without starting the program, anything else is a usage error with status 2, and the
-help speaks the user's language."""
+and exit 0 without starting the program, anything else is a usage error with status 2, the
+help speaks the user's language, and starting without a display is a plain error."""
 
 import os
 import subprocess
@@ -27,10 +27,11 @@ def run(binary, arguments, language=None):
 def main(binary, version):
     help_shows = ["Usage: ", "spotlark helps you find the mouse pointer", "-h, --help",
                   "-v, --version", "Show the version and exit."]
-    # (arguments, language, exit status, what stdout holds, what stderr holds)
+    # (arguments, language, exit status, what stdout holds (a string: all it holds),
+    #  what stderr holds)
     cases = [
-        (["--version"], None, 0, [f"spotlark {version}\n"], []),
-        (["-v"], None, 0, [f"spotlark {version}\n"], []),
+        (["--version"], None, 0, f"spotlark {version}\n", []),
+        (["-v"], None, 0, f"spotlark {version}\n", []),
         (["--help"], None, 0, help_shows, []),
         (["-h"], None, 0, help_shows, []),
         (["--bogus"], None, 2, [], ["spotlark: Unknown option 'bogus'.",
@@ -42,7 +43,9 @@ def main(binary, version):
         (["--help"], "de", 0, ["Spotlark hilft Ihnen, den Mauszeiger zu finden",
                                "Diese Hilfe anzeigen und beenden.", "Optionen:"], []),
         (["--bogus"], "de", 2, [], ["Weitere Informationen erhalten Sie mit „spotlark --help“."]),
-        (["--version"], "de", 0, [f"spotlark {version}\n"], []),
+        (["--version"], "de", 0, f"spotlark {version}\n", []),
+        # Starting Spotlark itself with no display says so instead of aborting in Qt.
+        ([], None, 1, [], ["Spotlark: there is no X11 display to run on (DISPLAY is not set)."]),
     ]
     failures = []
     for arguments, language, status, stdout_holds, stderr_holds in cases:
@@ -50,8 +53,12 @@ def main(binary, version):
         problems = []
         if result.returncode != status:
             problems.append(f"exit status {result.returncode}, expected {status}")
-        problems += [f"stdout lacks {text!r}" for text in stdout_holds
-                     if text.lower() not in result.stdout.lower()]
+        if isinstance(stdout_holds, str):
+            if result.stdout != stdout_holds:
+                problems.append(f"stdout is not {stdout_holds!r}")
+        else:
+            problems += [f"stdout lacks {text!r}" for text in stdout_holds
+                         if text.lower() not in result.stdout.lower()]
         problems += [f"stderr lacks {text!r}" for text in stderr_holds if text not in result.stderr]
         if status == 0 and result.stderr:
             problems.append("something on stderr")
