@@ -121,7 +121,8 @@ def check_freedesktop_files(root, app_id):
 
 
 def check_release(root, source, version):
-    """The changelog, the metainfo's release notes and the project agree on the release."""
+    """The changelog, the metainfo's release notes, the manual page and the project agree on the
+    release."""
     changelog = os.path.join(tempfile.mkdtemp(prefix="spotlark-test-"), "changelog")
     with gzip.open(f"{root}/usr/share/doc/spotlark/changelog.gz", "rt") as packed, \
             open(changelog, "w") as file:
@@ -129,6 +130,10 @@ def check_release(root, source, version):
     assert run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").stdout.strip() == version
     timestamp = int(run("dpkg-parsechangelog", "-l", changelog, "-S", "Timestamp").stdout)
     date = datetime.datetime.fromtimestamp(timestamp, datetime.timezone.utc).date().isoformat()
+
+    with gzip.open(f"{root}/usr/share/man/man1/spotlark.1.gz", "rt") as manual:
+        title = next(line for line in manual if line.startswith(".TH "))
+    assert title.split('"')[1:4:2] == [date, f"Spotlark {version}"], (title, date)
 
     component = ElementTree.parse(
         next(os.scandir(f"{root}/usr/share/metainfo")).path).getroot()
