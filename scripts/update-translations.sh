@@ -65,7 +65,10 @@ missing = []
 for context in ElementTree.parse(path).getroot().iter("context"):
     for message in context.iter("message"):
         translation = message.find("translation")
-        if translation.get("type") == "unfinished" or not (translation.text or "").strip():
+        # Texts with a number (%n) have one form per plural of the language.
+        forms = [form.text for form in translation.iter("numerusform")] or [translation.text]
+        if translation.get("type") == "unfinished" or not all((form or "").strip()
+                                                                for form in forms):
             missing.append(f'  {context.findtext("name")}: "{message.findtext("source")}"')
 name = path.rsplit("/", 1)[-1]
 if missing:
