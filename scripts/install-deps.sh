@@ -4,7 +4,7 @@
 #   run       running it
 #   package   making the Debian package (scripts/package.sh)
 #   tests     running the tests (scripts/test.sh asks for all four)
-# Without arguments: build and run. Safe to run again: it asks apt only for packages that are
+# Without arguments: all four. Safe to run again: it asks apt only for packages that are
 # missing.
 set -euo pipefail
 
@@ -32,7 +32,7 @@ tests=(
     lintian desktop-file-utils appstream
 )
 
-[ $# -gt 0 ] || set -- build run
+[ $# -gt 0 ] || set -- build run package tests
 packages=()
 for group in "$@"; do
     case "$group" in
