@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Refreshes the translation catalogues translations/spotlark_<language>.ts from the tr() texts
 # of the program's sources (Qt's lupdate), then lists the texts each language still lacks.
-# Translate those in the .ts file (with Qt Linguist, `linguist translations/spotlark_de.ts`, or
-# any text editor: fill in <translation> and drop type="unfinished") and commit the file.
+# Translate those in the .ts file (with Qt Linguist from Debian's linguist-qt6, or any text
+# editor: fill in <translation> and drop type="unfinished") and commit the file.
 #
 #   scripts/update-translations.sh           refresh the catalogues in place
 #   scripts/update-translations.sh --check   change nothing; fail when a catalogue misses texts
