@@ -4,7 +4,7 @@ checkers accept it; it installs into a private dpkg root and purges from it with
 the program unpacked from it runs under Xvfb, finds its own German catalogue and quits cleanly on
 SIGTERM.
 
-    debian_package_test.py BUILD_DIR SOURCE_DIR VERSION APP_ID
+    debian_package_test.py CPACK BUILD_DIR SOURCE_DIR VERSION APP_ID
 """
 
 import datetime
@@ -189,9 +189,9 @@ def check_program_runs(root, version):
         assert status == 0, (status, program.log())
 
 
-def main(build, source, version, app_id):
+def main(cpack, build, source, version, app_id):
     with tempfile.TemporaryDirectory(prefix="spotlark-test-") as work:
-        run("cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", work)
+        run(cpack, "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", work)
         deb = os.path.join(work, f"spotlark_{version}_amd64.deb")
         assert os.path.isfile(deb), os.listdir(work)
         check_control(deb, version)
@@ -207,4 +207,4 @@ def main(build, source, version, app_id):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:5])
+    main(*sys.argv[1:6])
