@@ -120,10 +120,10 @@ def check_freedesktop_files(root, app_id):
         assert not issues, f"{' '.join(command)}:\n{result.stdout}"
 
 
-def check_release(root, source, version):
+def check_release(root, source, version, work):
     """The changelog, the metainfo's release notes, the manual page and the project agree on the
     release."""
-    changelog = os.path.join(tempfile.mkdtemp(prefix="spotlark-test-"), "changelog")
+    changelog = os.path.join(work, "changelog")
     with gzip.open(f"{root}/usr/share/doc/spotlark/changelog.gz", "rt") as packed, \
             open(changelog, "w") as file:
         file.write(packed.read())
@@ -200,7 +200,7 @@ def main(cpack, build, source, version, app_id):
         run("dpkg-deb", "-x", deb, root)
         check_icons(root, app_id)
         check_freedesktop_files(root, app_id)
-        check_release(root, source, version)
+        check_release(root, source, version, work)
         check_lintian(deb)
         check_install_and_purge(deb, work)
         check_program_runs(root, version)
