@@ -5,18 +5,26 @@
 #include <cstdio>
 
 #include "BuildSettings.h"
+#include "app/CommandLine.h"
 #include "app/SpotlarkApp.h"
+#include "app/Translations.h"
 #include "app/WaylandCheck.h"
 
 int main(int argc, char* argv[]) {
-    // The pointer's global position is only available through X11, so under Wayland we ask for
-    // XWayland before Qt picks a platform.
-    spotlark::preferX11UnderWayland();
-
-    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("spotlark"));
     QApplication::setApplicationVersion(QString::fromLatin1(spotlark::build::kVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(spotlark::build::kAppId));
+    if (const auto status = spotlark::CommandLine::exitStatusBeforeStart(argc, argv)) {
+        return *status;
+    }
+
+    // The pointer's global position is only available through X11, so under Wayland we ask for
+    // XWayland before Qt picks a platform.
+    spotlark::preferX11UnderWayland();
+    if (!spotlark::reportIfNoDisplay()) return 1;
+
+    QApplication application(argc, argv);
+    spotlark::installTranslations(application);
     // Lives in the tray: closing a window (Settings, welcome) must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
