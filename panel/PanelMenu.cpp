@@ -24,7 +24,6 @@ PanelMenu::PanelMenu(QObject* parent)
     connect(&checkForUpdates_, &QAction::triggered, this, &PanelMenu::checkForUpdatesRequested);
     connect(&settings_, &QAction::triggered, this, &PanelMenu::settingsRequested);
     connect(&quit_, &QAction::triggered, this, &PanelMenu::quitRequested);
-    updateEnabled();
 }
 
 void PanelMenu::populate(QMenu& menu) {
@@ -36,11 +35,9 @@ void PanelMenu::populate(QMenu& menu) {
     menu.addAction(&settings_);
     menu.addSeparator();
     menu.addAction(&quit_);
+    connect(&menu, &QMenu::aboutToShow, this, &PanelMenu::updateEnabled);
+    updateEnabled();
 }
-
-void PanelMenu::connectNotify(const QMetaMethod&) { updateEnabled(); }
-
-void PanelMenu::disconnectNotify(const QMetaMethod&) { updateEnabled(); }
 
 void PanelMenu::updateEnabled() {
     const auto listened = [this](void (PanelMenu::*signal)()) {

@@ -19,6 +19,8 @@ public:
 
     // Fills `menu` with the items, in order, with their separators.
     void populate(QMenu& menu);
+    // Enables the items whose signal is connected; runs whenever a filled menu opens.
+    void updateEnabled();
 
     QAction& aboutAction() { return about_; }
     QAction& showIntroductionAction() { return showIntroduction_; }
@@ -33,13 +35,7 @@ signals:
     void settingsRequested();
     void quitRequested();
 
-protected:
-    void connectNotify(const QMetaMethod& signal) override;
-    void disconnectNotify(const QMetaMethod& signal) override;
-
 private:
-    void updateEnabled();
-
     QAction about_;
     QAction showIntroduction_;
     QAction checkForUpdates_;

@@ -60,6 +60,7 @@ void PanelWindow::openBeside(const QRect& anchor) {
 }
 
 void PanelWindow::present() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

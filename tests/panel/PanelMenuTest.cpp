@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLayout>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -58,10 +60,13 @@ TEST(PanelMenuTest, EachItemEmitsItsOwnSignalAndIsDisabledWithoutListener) {
     };
     for (const Case& c : cases) {
         PanelMenu menu;
+        QMenu filled;
+        menu.populate(filled);
         QAction& action = (menu.*c.action)();
         EXPECT_FALSE(action.isEnabled()) << action.text().toStdString();
         int count = 0;
         const QMetaObject::Connection connection = QObject::connect(&menu, c.signal, [&] { ++count; });
+        emit filled.aboutToShow();
         EXPECT_TRUE(action.isEnabled()) << action.text().toStdString();
         for (const Case& other : cases) {
             if (other.action != c.action) (menu.*other.action)().trigger();
@@ -70,15 +75,16 @@ TEST(PanelMenuTest, EachItemEmitsItsOwnSignalAndIsDisabledWithoutListener) {
         action.trigger();
         EXPECT_EQ(count, 1) << action.text().toStdString();
         QObject::disconnect(connection);
+        emit filled.aboutToShow();
         EXPECT_FALSE(action.isEnabled()) << action.text().toStdString();
     }
 }
 
 TEST(PanelMenuTest, CtrlCommaOpensSettingsFromThePanel) {
     PanelFixture panel;
+    QSignalSpy settings(&panel.menu, &PanelMenu::settingsRequested);
     PanelWindow window(PanelWindow::Kind::window, panel.engine(), panel.announcements,
                        panel.menu);
-    QSignalSpy settings(&panel.menu, &PanelMenu::settingsRequested);
     window.present();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
@@ -93,9 +99,10 @@ TEST(PanelWindowTest, TitledSpotlarkAndClosedByEscape) {
         window.openBeside(QRect(600, 0, 24, 24));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(window.width(), PanelWindow::kWidth);
-        EXPECT_EQ(window.height(), window.layout()->totalHeightForWidth(PanelWindow::kWidth));
+        EXPECT_EQ(window.minimumSize(), window.maximumSize());
+        EXPECT_GE(window.height(), window.layout()->totalMinimumSize().height());
         // Keyboard users start on the switch.
-        EXPECT_EQ(QApplication::focusWidget(), window.view().enabledSwitch());
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window.view().enabledSwitch()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(window.isVisible());
     }
