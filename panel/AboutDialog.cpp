@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "BuildSettings.h"
@@ -19,7 +20,10 @@ constexpr int kWidth = 420;
 QString licenceText() {
     QFile file(QStringLiteral(":/spotlark/LICENSE"));
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll());
+    // The file is wrapped at 80 columns; the box wraps to its own width instead.
+    QStringList paragraphs = QString::fromUtf8(file.readAll()).split(QStringLiteral("\n\n"));
+    for (QString& paragraph : paragraphs) paragraph = paragraph.simplified();
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 QLabel* centredLabel(const QString& text, QWidget* parent) {

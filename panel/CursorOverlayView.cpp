@@ -150,7 +150,12 @@ QLayout* CursorOverlayView::headingRow(const QString& title, InfoButton* info, Q
 QLabel* CursorOverlayView::makeValueLabel() {
     auto* label = new QLabel(controls_);
     label->setTextFormat(Qt::PlainText);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    // Secondary text: dimmer than the headings while enabled, and dimmed like them when not.
+    QPalette secondary = label->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        secondary.setColor(group, QPalette::WindowText,
+                           secondary.color(group, QPalette::PlaceholderText));
+    label->setPalette(secondary);
     return label;
 }
 

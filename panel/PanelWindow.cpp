@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -70,6 +71,15 @@ void PanelWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Keyboard users start at the first control.
     if (!focusWidget() || !isAncestorOf(focusWidget())) view_->enabledSwitch()->setFocus();
+}
+
+// A popup has no window-manager frame; a thin line keeps it apart from what lies behind.
+void PanelWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (kind_ != Kind::popup) return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {

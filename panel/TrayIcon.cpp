@@ -14,7 +14,9 @@ TrayIcon::TrayIcon(PanelMenu& menu, QObject* parent) : QObject(parent) {
     icon_.setContextMenu(&menu_);
     connect(&icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger) emit clicked(anchor());
+                // A quick second click arrives as a double click; both mean "open".
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                    emit clicked(anchor());
             });
 }
 

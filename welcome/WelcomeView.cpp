@@ -36,6 +36,20 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent, Qt::Alignment alignme
     return label;
 }
 
+// Holds `block` in the middle of the row, at most kTextWidth wide.
+QLayout* centred(QVBoxLayout* block) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* holder = new QWidget;
+    holder->setMaximumWidth(kTextWidth);
+    holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    block->setContentsMargins(0, 0, 0, 0);
+    holder->setLayout(block);
+    row->addWidget(holder, 1);
+    row->addStretch();
+    return row;
+}
+
 }  // namespace
 
 const std::vector<WelcomeView::Feature>& WelcomeView::builtInFeatures() {
@@ -77,21 +91,19 @@ WelcomeView::WelcomeView(std::vector<Feature> features, std::function<void()> on
     icon->setAccessibleName(tr("Spotlark icon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
-    auto* heading = new QWidget(this);
-    heading->setMaximumWidth(kTextWidth);
-    auto* headingColumn = new QVBoxLayout(heading);
-    headingColumn->setContentsMargins(0, 0, 0, 0);
-    headingColumn->setSpacing(kHeadingSpacing);
-    QLabel* title = wrappedLabel(tr("Welcome to Spotlark"), heading, Qt::AlignHCenter, 1.4, false);
+    // The heading block is at most 360 wide and centred; its labels wrap within that width.
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(kHeadingSpacing);
+    QLabel* title = wrappedLabel(tr("Welcome to Spotlark"), this, Qt::AlignHCenter, 1.4, false);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    headingColumn->addWidget(title);
-    headingColumn->addWidget(wrappedLabel(
+    heading->addWidget(title);
+    heading->addWidget(wrappedLabel(
         tr("Lose your cursor less. It grows the moment you move it, and gets out of the way the "
            "moment you stop."),
-        heading, Qt::AlignHCenter, 1.0, true));
-    column->addWidget(heading, 0, Qt::AlignHCenter);
+        this, Qt::AlignHCenter, 1.0, true));
+    column->addLayout(centred(heading));
 
     column->addWidget(makeFeatureList());
 
@@ -99,8 +111,9 @@ WelcomeView::WelcomeView(std::vector<Feature> features, std::function<void()> on
         tr("You can fine-tune everything \u2014 including Launch at Login and automatic updates "
            "\u2014 later from Spotlark's menu bar settings."),
         this, Qt::AlignHCenter, 0.9, true);
-    note->setMaximumWidth(kTextWidth);
-    column->addWidget(note, 0, Qt::AlignHCenter);
+    auto* noteBlock = new QVBoxLayout;
+    noteBlock->addWidget(note);
+    column->addLayout(centred(noteBlock));
 
     getStarted_ = new QPushButton(tr("Get Started"), this);
     getStarted_->setDefault(true);

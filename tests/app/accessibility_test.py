@@ -56,6 +56,7 @@ def main(binary):
         found = wait_until(lambda: (lambda c: c if all(
             any(role.endswith(e[0]) and name == e[1] for role, name in c) for e in expected)
             else None)(controls()), 20, "the panel's controls")
+        print(sorted(found))
         for segment in ["Enlarge", "Ring", "Crosshair", "Halo"]:
             assert any(name == segment and "button" in role for role, name in found), segment
         unnamed = [role for (role, name) in found
