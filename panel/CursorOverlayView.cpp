@@ -169,7 +169,9 @@ QSlider* CursorOverlayView::makeSlider(int minimum, int maximum, const QString& 
 }
 
 void CursorOverlayView::connectControls() {
-    connect(enabledSwitch_, &QCheckBox::clicked, this, &CursorOverlayView::toggleEnabled);
+    // Toggled, not clicked: assistive technology toggles the box without a click. The redraw
+    // sets the box with its signals blocked, so only the user's changes arrive here.
+    connect(enabledSwitch_, &QCheckBox::toggled, this, &CursorOverlayView::toggleEnabled);
     connect(stylePicker_, &StylePicker::styleChosen, this, [this](CursorStyle style) {
         if (controller_) controller_->setStyle(style);
     });
@@ -205,7 +207,10 @@ void CursorOverlayView::toggleEnabled() {
 void CursorOverlayView::redraw() {
     if (!controller_) return;
     const CursorOverlayController& engine = *controller_;
-    enabledSwitch_->setChecked(engine.isEnabled());
+    {
+        const QSignalBlocker blocker(enabledSwitch_);
+        enabledSwitch_->setChecked(engine.isEnabled());
+    }
     controls_->setEnabled(engine.isEnabled());
     stylePicker_->setStyle(engine.style());
 

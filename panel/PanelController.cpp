@@ -12,9 +12,10 @@ PanelController::PanelController(CursorOverlayController& controller,
                                  AnnouncementViewModel& announcementViewModel, QObject* parent)
     : QObject(parent), controller_(controller), announcementViewModel_(announcementViewModel) {
     // Whatever the menu opens goes in front of the popup, which would otherwise cover it.
-    for (auto requested : {&PanelMenu::aboutRequested, &PanelMenu::showIntroductionRequested,
-                           &PanelMenu::checkForUpdatesRequested, &PanelMenu::settingsRequested})
-        connect(&menu_, requested, this, &PanelController::closePopup);
+    // (Through the actions: a connection to the menu's signals would count as a listener.)
+    for (QAction* action : {&menu_.aboutAction(), &menu_.showIntroductionAction(),
+                            &menu_.checkForUpdatesAction(), &menu_.settingsAction()})
+        connect(action, &QAction::triggered, this, &PanelController::closePopup);
 }
 
 PanelController::~PanelController() = default;

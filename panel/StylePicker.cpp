@@ -1,6 +1,7 @@
 #include "panel/StylePicker.h"
 
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace spotlark {
@@ -38,8 +39,10 @@ StylePicker::StylePicker(QWidget* parent) : QWidget(parent) {
         row->addWidget(segment);
     }
     setAccessibleName(tr("Cursor Style"));
-    connect(&group_, &QButtonGroup::idClicked, this,
-            [this](int id) { emit styleChosen(kAllCursorStyles[std::size_t(id)]); });
+    // Toggled, not clicked, so that assistive technology can choose a segment too.
+    connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) emit styleChosen(kAllCursorStyles[std::size_t(id)]);
+    });
 }
 
 CursorStyle StylePicker::style() const {
@@ -48,6 +51,7 @@ CursorStyle StylePicker::style() const {
 }
 
 void StylePicker::setStyle(CursorStyle style) {
+    const QSignalBlocker blocker(group_);
     for (std::size_t index = 0; index < kAllCursorStyles.size(); ++index) {
         if (kAllCursorStyles[index] == style) group_.button(int(index))->setChecked(true);
     }

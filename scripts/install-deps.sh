@@ -15,6 +15,8 @@ packages=(
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick xcompmgr picom fonts-dejavu-core
     dbus libglib2.0-bin python3-dbusmock python3-xlib openssl
+    # tests of the tray panel: an XEmbed tray, and what assistive technology sees
+    trayer at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -56,9 +56,9 @@ def main(binary):
         found = wait_until(lambda: (lambda c: c if all(
             any(role.endswith(e[0]) and name == e[1] for role, name in c) for e in expected)
             else None)(controls()), 20, "the panel's controls")
-        print(sorted(found))
         for segment in ["Enlarge", "Ring", "Crosshair", "Halo"]:
-            assert any(name == segment and "button" in role for role, name in found), segment
+            assert any(name == segment and role in ("check box", "radio button", "toggle button")
+                       for role, name in found), segment
         unnamed = [role for (role, name) in found
                    if not name and role in ("check box", "slider", "push button",
                                             "toggle button")]
@@ -72,7 +72,11 @@ def main(binary):
         switch = next(node for (role, name), node in found.items()
                       if role == "check box" and name == "Enabled")
         action = switch.queryAction()
-        action.doAction(0)
+        names = [action.getName(index) for index in range(action.nActions)]
+        chosen = next((names.index(name) for name in ("toggle", "press", "Toggle", "Press")
+                       if name in names), None)
+        assert chosen is not None, names
+        assert action.doAction(chosen), names
         wait_until(lambda: program.preferences().get("cursorOverlay.isEnabled") is False,
                    what="the switch to disable Spotlark")
         assert program.terminate() == 0

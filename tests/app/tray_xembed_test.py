@@ -41,15 +41,14 @@ def docked_icon(program):
 
 
 def popup_menu_open(program):
-    x = program.x
-    kind = x.intern_atom("_NET_WM_WINDOW_TYPE")
-    popup = x.intern_atom("_NET_WM_WINDOW_TYPE_POPUP_MENU")
-    for window in x.screen().root.query_tree().children:
+    """Whether one of Spotlark's popup windows other than the panel (its menu) is shown."""
+    for window in program.x.screen().root.query_tree().children:
         try:
-            if window.get_attributes().map_state != X.IsViewable:
+            attributes = window.get_attributes()
+            if attributes.map_state != X.IsViewable or not attributes.override_redirect:
                 continue
-            types = window.get_full_property(kind, X.AnyPropertyType)
-            if types is not None and popup in types.value:
+            wm_class = window.get_wm_class() or ()
+            if "spotlark" in wm_class and window.get_wm_name() != PANEL:
                 return True
         except Exception:
             continue
