@@ -30,6 +30,8 @@ tests=(
     dbus libglib2.0-bin python3-dbusmock python3-xlib openssl
     # checks of the Debian package and its desktop files
     lintian desktop-file-utils appstream
+    # tests of the tray panel: an XEmbed tray, and what assistive technology sees
+    trayer at-spi2-core python3-pyatspi
 )
 
 [ $# -gt 0 ] || set -- build run package tests
