@@ -168,6 +168,40 @@ class OverlaySurfaceTest(unittest.TestCase):
         wait_until(lambda: self.bounding(window) not in ([], [(0, 0, 48, 72)]),
                    what="shape clip back")
 
+    def test_shadowing_compositor_leaves_the_overlay_unshadowed(self):
+        """picom with its drop shadows on, as many desktops run it: no shadow box around the
+        arrow's or the ring's window, only the drawn pixels change."""
+        self.compositor = self.xvfb.start("picom", "--config", "/dev/null", "--backend",
+                                          "xrender", "-c")
+        wait_until(lambda: self.driver.info()["compositing"] == "1", what="compositor noticed")
+        for style, frame, (x, y, width, height) in (
+                ("enlarge", ARROW_FRAME, (500, 400, 48, 72)),
+                ("ring", "frame 455 355 90 90", (455, 355, 90, 90))):
+            with self.subTest(style=style):
+                self.driver("out")
+                margin = 30
+                area = (x - margin, y - margin, width + 2 * margin, height + 2 * margin)
+                background = wait_until(lambda: (p := rgb(self.xvfb, *area)) and
+                                        (0, 0, 0) not in p and p, what="desktop composited")
+                self.driver("style " + style)
+                self.driver(frame)
+                self.driver("alpha 1")
+                self.driver("front")
+                shown = wait_until(lambda: (p := rgb(self.xvfb, *area)) != background and p,
+                                   what="overlay composited")
+                self.screenshot(f"{style}-under-picom-with-shadows.png")
+                changed = [(i % area[2] + area[0], i // area[2] + area[1])
+                           for i, (a, b) in enumerate(zip(background, shown)) if a != b]
+                outside = [(px, py) for px, py in changed
+                           if not (x <= px < x + width and y <= py < y + height)]
+                self.assertEqual(outside, [], "pixels changed outside the window")
+                self.assertLess(len(changed), width * height * 0.6, "a box, not the shape")
+                window = self.visible_overlay()
+                props = self.xvfb.run("xprop", "-id", str(window), "_COMPTON_SHADOW",
+                                      "_NET_WM_WINDOW_TYPE")
+                self.assertIn("_COMPTON_SHADOW(CARDINAL) = 0", props)
+                self.assertIn("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DND", props)
+
     def test_compositor_fades_with_alpha(self):
         self.start_compositor()
         self.show_arrow()
