@@ -67,6 +67,7 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
             contentDirty_ = true;
             scheduleRender();
         });
+        view_->setAntialiased(compositing_);
         view_->moveToWindow(this);
     }
     contentDirty_ = true;
@@ -96,6 +97,7 @@ void OverlayWindow::setAlpha(double alpha) {
 void OverlayWindow::setCompositing(bool compositing) {
     if (compositing == compositing_) return;
     compositing_ = compositing;
+    if (view_) view_->setAntialiased(compositing);
     contentDirty_ = true;
     shapeDirty_ = true;
     scheduleRender();
