@@ -223,9 +223,10 @@ void OverlayWindow::setNativeProperties() {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         std::uint32_t(kTitle.size()), kTitle.constData());
     // A compositor that draws drop shadows would put one around the whole window, a box
-    // around the arrow or the ring. picom and its forks skip windows whose _COMPTON_SHADOW
-    // is 0, and by default every drag-and-drop icon, which is what this window is like: a
-    // picture that follows the pointer.
+    // around the arrow or the ring. picom and its forks skip a window whose _COMPTON_SHADOW
+    // is 0, whatever their configuration. The window type is for the others and for common
+    // configurations, which leave drag-and-drop icons (what this window is like: a picture
+    // that follows the pointer) unshadowed but shadow tooltips, the type Qt would give it.
     const std::uint32_t noShadow = 0;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, internAtom(c, "_COMPTON_SHADOW"),
                         XCB_ATOM_CARDINAL, 32, 1, &noShadow);
