@@ -8,6 +8,7 @@
 #include "platform/MainQueue.h"
 #include "platform/OverlaySurface.h"
 #include "platform/PreferencesStore.h"
+#include "platform/SystemCursor.h"
 #include "platform/SystemEvents.h"
 #include "shortcut/KeyboardShortcuts.h"
 
@@ -47,6 +48,9 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
     env_.shortcuts.onKeyDown(kShowCursorShortcutName, [self] {
         if (self) self->flash();
     });
+    env_.systemCursor.setRestoredHandler([self] {
+        if (self) self->handleRealCursorRestored();
+    });
 
     const QJsonValue storedEnabled = env_.store.value(kIsEnabledKey);
     if (!(storedEnabled.isBool() && !storedEnabled.toBool())) enable();
@@ -56,6 +60,12 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
 // sampler's watch would keep the monitor waking up for nobody.
 CursorOverlayController::~CursorOverlayController() {
     stopParking();
+}
+
+void CursorOverlayController::handleRealCursorRestored() {
+    // No hide is outstanding any more: the next movement under the arrow hides the pointer
+    // again, and no show is owed.
+    isRealCursorHidden_ = false;
 }
 
 void CursorOverlayController::loadSettings() {

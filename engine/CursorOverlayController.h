@@ -49,6 +49,8 @@ public:
     void handleWillTerminate();
     void handleSystemWake();
     void handleScreenUnlocked();
+    // The system cursor was shown again without us (by the hang watchdog).
+    void handleRealCursorRestored();
 
     // State, for the panel and for tests.
     bool hasWindow() const { return window_ != nullptr; }
@@ -116,7 +118,11 @@ private:
     void fadeIn();
     void shrinkOut();
     void pulse();
-    void runPulseStep(std::vector<QSizeF> sizes, std::int64_t token);
+    void runPulseStep(std::size_t step, std::int64_t token);
+    void animatePulseStep(Duration duration);
+    // After a frame set directly during a pulse: the step goes on from the new frame, towards
+    // its keyframe of the current size, in the time it has left.
+    void continuePulseStep();
 
     // Wake reveals.
     bool isScreenLocked() const;
@@ -147,6 +153,9 @@ private:
     std::unique_ptr<WorkItem> wakeUnlockTimeoutWorkItem_;
     GenerationToken pulseToken_;
     GenerationToken shrinkToken_;
+    std::size_t pulseStep_ = 0;
+    Instant pulseStepEndsAt_ = kDistantPast;
+    GenerationToken pulseStepAnimation_;
     Instant lastOrderedFrontAt_ = kDistantPast;
 };
 

@@ -1,6 +1,8 @@
 // Fade-in, shrink-out and the flash pulse. Completions arrive later, when the engine may have
 // moved on; generation tokens and flags make stale ones do nothing.
 #include <QPointer>
+#include <algorithm>
+#include <iterator>
 
 #include "engine/CursorOverlayController.h"
 #include "platform/Animator.h"
@@ -50,34 +52,52 @@ void CursorOverlayController::shrinkOut() {
                                    }
                                    self->window_->orderOut();
                                    self->isShrinkingOut_ = false;
+                                   // The delayed restore may not have run yet (after a
+                                   // suspend it can come late); it now finds the flag clear.
+                                   self->restoreRealCursor();
                                });
 }
 
 void CursorOverlayController::pulse() {
     if (!window_) return;
-    const QSizeF base = currentOverlaySize();
-    std::vector<QSizeF> sizes;
-    for (double factor : kPulseKeyframes) sizes.push_back(base * factor);
     pulseToken_.advance();
     isPulsing_ = true;
-    runPulseStep(std::move(sizes), pulseToken_.value);
+    runPulseStep(0, pulseToken_.value);
 }
 
-void CursorOverlayController::runPulseStep(std::vector<QSizeF> sizes, std::int64_t token) {
+void CursorOverlayController::runPulseStep(std::size_t step, std::int64_t token) {
     // A newer pulse or a tear-down owns isPulsing_ now.
     if (pulseToken_.value != token || !window_) return;
-    if (sizes.empty()) {
+    if (step == std::size(kPulseKeyframes)) {
         isPulsing_ = false;
         return;
     }
-    const QSizeF size = sizes.front();
-    sizes.erase(sizes.begin());
+    pulseStep_ = step;
+    pulseStepEndsAt_ = env_.clock.now() + kPulseStepDuration;
+    animatePulseStep(kPulseStepDuration);
+}
+
+void CursorOverlayController::animatePulseStep(Duration duration) {
+    // Each step is a multiple of the size of the moment, so a pulse follows a new style or
+    // scale instead of ending at the size it started with.
+    pulseStepAnimation_.advance();
+    const std::int64_t token = pulseToken_.value;
+    const std::int64_t animation = pulseStepAnimation_.value;
+    const std::size_t step = pulseStep_;
+    const QRectF target = anchoredFrame(currentOverlaySize() * kPulseKeyframes[step]);
     QPointer<CursorOverlayController> self(this);
-    env_.animator.animateFrame(window_, anchoredFrame(size), kPulseStepDuration,
-                               TimingCurve::easeInEaseOut(),
-                               [self, rest = std::move(sizes), token]() mutable {
-                                   if (self) self->runPulseStep(std::move(rest), token);
+    env_.animator.animateFrame(window_, target, duration, TimingCurve::easeInEaseOut(),
+                               [self, token, animation, step] {
+                                   // A replaced animation of this step ends without a word.
+                                   if (self && self->pulseStepAnimation_.value == animation) {
+                                       self->runPulseStep(step + 1, token);
+                                   }
                                });
+}
+
+void CursorOverlayController::continuePulseStep() {
+    if (!isPulsing_ || !window_) return;
+    animatePulseStep(std::max(pulseStepEndsAt_ - env_.clock.now(), 0.0));
 }
 
 }  // namespace spotlark

@@ -108,6 +108,7 @@ void CursorOverlayController::setWindowFrame(const QRectF& frame, bool redisplay
     // moving the window on its next step.
     env_.animator.cancelFrameAnimation(*window_);
     window_->setFrame(frame, redisplay);
+    continuePulseStep();
 }
 
 QPointF CursorOverlayController::currentPointerOrLastKnown() {

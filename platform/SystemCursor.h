@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace spotlark {
 
 // The system pointer's visibility. Hides and shows nest: every hide needs one show.
@@ -12,6 +14,10 @@ public:
 
     virtual void hide() = 0;
     virtual void show() = 0;
+
+    // `handler` runs on the main thread after the pointer was shown again without a show()
+    // (a watchdog did it while the main thread stood still); no hide is outstanding then.
+    virtual void setRestoredHandler(std::function<void()> handler) = 0;
 };
 
 }  // namespace spotlark

@@ -22,7 +22,7 @@ void CursorCrosshairRingView::draw(QPainter& painter) const {
     const QColor accent = accentColor();
 
     PainterStateGuard guard(painter);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, isAntialiased());
     paintRing(painter, geometry.ring, accent);
 
     // Four separate segments, each from the ring's centre line inwards (y grows downwards).

@@ -23,7 +23,7 @@ void paintRing(QPainter& painter, const RingGeometry& geometry, const QColor& ac
 
 void CursorRingView::draw(QPainter& painter) const {
     PainterStateGuard guard(painter);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, isAntialiased());
     paintRing(painter, ringGeometry(bounds()), accentColor());
 }
 

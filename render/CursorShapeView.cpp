@@ -35,7 +35,7 @@ void CursorShapeView::draw(QPainter& painter) const {
     path.closeSubpath();
 
     PainterStateGuard guard(painter);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, isAntialiased());
     // The outline is centred on the edges; round joins; the cap (Core Graphics' default,
     // butt) never shows on a closed path.
     QPen outline(Qt::white, std::max(0.06 * width, 1.0), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);

@@ -9,6 +9,12 @@ void StyleView::setSize(QSizeF size) {
     emit needsDisplay();
 }
 
+void StyleView::setAntialiased(bool antialiased) {
+    if (antialiased == antialiased_) return;
+    antialiased_ = antialiased;
+    emit needsDisplay();
+}
+
 void StyleView::moveToWindow(QObject* window) {
     QObject::disconnect(windowDestroyed_);
     window_ = window;

@@ -33,6 +33,14 @@ public:
     // meant to be cut there. The painter's state is left as it was found.
     virtual void draw(QPainter& painter) const = 0;
 
+    // Whether edges are anti-aliased; they are unless a window turns it off. A window whose
+    // shape is one bit deep shows a partly covered pixel whole or not at all, so a stroke's
+    // edge blended with the stroke below it (the ring's accent with its black outline) would
+    // show as dark specks; aliased, every shown pixel is one stroke's own colour. Asks for a
+    // redraw when it changes. Views that draw blurred light (the halo's glow) keep it soft.
+    void setAntialiased(bool antialiased);
+    bool isAntialiased() const { return antialiased_; }
+
     // The hosting window calls this with itself when it takes the view in, and with nullptr
     // when it lets it go; moving straight from one window to another is one call with the new
     // window. Views that animate themselves start and stop here. A window destroyed while it
@@ -50,6 +58,7 @@ protected:
 
 private:
     QSizeF size_;
+    bool antialiased_ = true;
     QPointer<QObject> window_;
     QMetaObject::Connection windowDestroyed_;
 };

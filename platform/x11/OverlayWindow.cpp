@@ -10,6 +10,7 @@
 #include <QSurfaceFormat>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/x11/OpaqueShape.h"
 
@@ -19,6 +20,14 @@ namespace {
 const QByteArray kTitle = QByteArrayLiteral("Spotlark Overlay");
 // WM_CLASS holds the instance and the class name, each ending in a NUL byte.
 const QByteArray kWindowClass = QByteArrayLiteral("spotlark\0Spotlark\0");
+
+xcb_atom_t internAtom(xcb_connection_t* c, const QByteArray& name) {
+    auto* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
 
 }  // namespace
 
@@ -58,6 +67,7 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
             contentDirty_ = true;
             scheduleRender();
         });
+        view_->setAntialiased(compositing_);
         view_->moveToWindow(this);
     }
     contentDirty_ = true;
@@ -87,6 +97,7 @@ void OverlayWindow::setAlpha(double alpha) {
 void OverlayWindow::setCompositing(bool compositing) {
     if (compositing == compositing_) return;
     compositing_ = compositing;
+    if (view_) view_->setAntialiased(compositing);
     contentDirty_ = true;
     shapeDirty_ = true;
     scheduleRender();
@@ -211,6 +222,17 @@ void OverlayWindow::setNativeProperties() {
                         std::uint32_t(kWindowClass.size()), kWindowClass.constData());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         std::uint32_t(kTitle.size()), kTitle.constData());
+    // A compositor that draws drop shadows would put one around the whole window, a box
+    // around the arrow or the ring. picom and its forks skip a window whose _COMPTON_SHADOW
+    // is 0, whatever their configuration. The window type is for the others and for common
+    // configurations, which leave drag-and-drop icons (what this window is like: a picture
+    // that follows the pointer) unshadowed but shadow tooltips, the type Qt would give it.
+    const std::uint32_t noShadow = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, internAtom(c, "_COMPTON_SHADOW"),
+                        XCB_ATOM_CARDINAL, 32, 1, &noShadow);
+    const xcb_atom_t dndType = internAtom(c, "_NET_WM_WINDOW_TYPE_DND");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, internAtom(c, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &dndType);
     // Qt does the same for a window transparent for input; set here so it cannot be lost.
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                          window, 0, 0, 0, nullptr);

@@ -30,6 +30,10 @@ int QtMainQueue::delayMilliseconds(Duration delay) {
 }
 
 void QtMainQueue::after(Duration delay, std::function<void()> block) {
+    if (deadlines_.isValid()) {
+        deadlines_.add(delay, std::move(block));
+        return;
+    }
     QTimer::singleShot(delayMilliseconds(delay), Qt::PreciseTimer, &context_, std::move(block));
 }
 

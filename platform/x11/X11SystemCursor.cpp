@@ -14,7 +14,8 @@ constexpr std::uint32_t kXFixesMajorVersion = 4;
 
 }  // namespace
 
-X11SystemCursor::X11SystemCursor(const char* displayName) : connection_(displayName) {
+X11SystemCursor::X11SystemCursor(const char* displayName)
+    : connection_(displayName), watchdog_(kHangLimit, [this] { restoreFromWatchdog(); }) {
     if (!connection_.isValid()) {
         qWarning("Cannot connect to the X server; the pointer will not be hidden");
         return;
@@ -28,21 +29,59 @@ X11SystemCursor::X11SystemCursor(const char* displayName) : connection_(displayN
 }
 
 X11SystemCursor::~X11SystemCursor() {
-    while (hideCount_ > 0) show();
+    watchdog_.disarm();
+    std::lock_guard lock(mutex_);
+    while (hideCount_ > 0) showLocked();
 }
 
 void X11SystemCursor::hide() {
     if (!usable_) return;
-    xcb_xfixes_hide_cursor(connection_.get(), connection_.root());
-    xcb_flush(connection_.get());
-    ++hideCount_;
+    {
+        std::lock_guard lock(mutex_);
+        xcb_xfixes_hide_cursor(connection_.get(), connection_.root());
+        xcb_flush(connection_.get());
+        ++hideCount_;
+    }
+    watchdog_.arm();
 }
 
 void X11SystemCursor::show() {
-    if (!usable_ || hideCount_ == 0) return;
+    if (!usable_) return;
+    std::lock_guard lock(mutex_);
+    if (hideCount_ == 0) return;
+    showLocked();
+    if (hideCount_ == 0) watchdog_.disarm();
+}
+
+void X11SystemCursor::setRestoredHandler(std::function<void()> handler) {
+    restoredHandler_ = std::move(handler);
+}
+
+void X11SystemCursor::showLocked() {
     xcb_xfixes_show_cursor(connection_.get(), connection_.root());
     xcb_flush(connection_.get());
     --hideCount_;
+}
+
+void X11SystemCursor::restoreFromWatchdog() {
+    {
+        std::lock_guard lock(mutex_);
+        if (hideCount_ == 0) return;
+        while (hideCount_ > 0) showLocked();
+    }
+    qWarning("The main thread has not answered for %g s; the pointer is shown again", kHangLimit);
+    QMetaObject::invokeMethod(
+        &mainThread_,
+        [this] {
+            {
+                // A hide since the watchdog acted is the engine's own again, and watched.
+                std::lock_guard lock(mutex_);
+                if (hideCount_ > 0) return;
+            }
+            watchdog_.disarm();
+            if (restoredHandler_) restoredHandler_();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace spotlark

@@ -48,6 +48,28 @@ TEST(Placement, TerminationWhileTheArrowIsShownRestoresTheCursorAndKeepsTheEnabl
     EXPECT_EQ(fixture.cursor.shows, 1);
 }
 
+// The watchdog showed the pointer while the main thread hung with the arrow up. The engine
+// learns it: the next movement hides the pointer again, and a shrink shows nothing twice.
+TEST(Placement, APointerShownDuringAHangIsHiddenAgainAtTheNextMoveAndNeverShownTwice) {
+    for (bool movesAfter : {true, false}) {
+        SCOPED_TRACE(movesAfter ? "moves after the hang" : "rests after the hang");
+        EngineFixture fixture;
+        auto& engine = fixture.startRevealed();
+        ASSERT_TRUE(engine.isRealCursorHidden());
+        fixture.cursor.restoreAfterHang();
+        EXPECT_FALSE(engine.isRealCursorHidden());
+        if (movesAfter) {
+            fixture.move(10, 0);
+            EXPECT_TRUE(engine.isRealCursorHidden());
+            EXPECT_TRUE(fixture.cursor.isHidden());
+        }
+        fixture.timeline.advance(1.0);
+        EXPECT_FALSE(fixture.window()->isVisible());
+        EXPECT_EQ(fixture.cursor.depth, 0);
+        EXPECT_EQ(fixture.cursor.shows, fixture.cursor.hides);
+    }
+}
+
 TEST(Placement, QuickDisableAndEnableNeedsANewRest) {
     EngineFixture fixture;
     auto& engine = fixture.startRevealed();

@@ -76,6 +76,84 @@ TEST_F(Reveals, AnUnlockMoreThanThirtySecondsAfterTheWakeRevealsNothing) {
     EXPECT_FALSE(shown());
 }
 
+TEST_F(Reveals, EitherWakeSignalRevealsOrWaitsForTheUnlock) {
+    for (bool displaysWoke : {false, true}) {
+        for (bool locked : {false, true}) {
+            SCOPED_TRACE(std::string(displaysWoke ? "displays woke" : "system woke") +
+                         (locked ? ", locked" : ", unlocked"));
+            EngineFixture local;
+            auto& engine = local.start();
+            local.timeline.advance(kTick);
+            local.events.locked = locked;
+            if (displaysWoke) {
+                emit local.events.screensDidWake();
+            } else {
+                emit local.events.didWake();
+            }
+            local.timeline.advance(0.41);
+            EXPECT_EQ(engine.isWakeRevealPending(), locked);
+            EXPECT_EQ(local.window()->isVisible(), !locked);
+        }
+    }
+}
+
+TEST_F(Reveals, TheUnlockIsAwaitedForThirtySeconds) {
+    auto& engine = startResting();
+    fixture.events.locked = true;
+    emit fixture.events.didWake();
+    fixture.timeline.advance(29.9);
+    EXPECT_TRUE(engine.isWakeRevealPending());
+    fixture.events.locked = false;
+    emit fixture.events.screenUnlocked();
+    fixture.timeline.advance(0.41);
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(Reveals, ASecondLockedWakeRestartsTheThirtySecondWait) {
+    auto& engine = startResting();
+    fixture.events.locked = true;
+    emit fixture.events.didWake();
+    fixture.timeline.advance(20.0);
+    emit fixture.events.screensDidWake();
+    fixture.timeline.advance(29.9);
+    EXPECT_TRUE(engine.isWakeRevealPending()) << "the first wake's time-out was called off";
+    fixture.timeline.advance(0.2);
+    EXPECT_FALSE(engine.isWakeRevealPending());
+}
+
+// Disabling forgets a wake that waits for the unlock and any hold: enabled again at once, the
+// engine neither reveals at the unlock nor keeps the next reveal on screen.
+TEST_F(Reveals, DisablingForgetsAPendingWakeAndAHold) {
+    for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview hold" : "flash hold");
+        EngineFixture local;
+        local.store.values.insert("cursorOverlay.cooldownDuration", 0);
+        auto& engine = local.start();
+        local.timeline.advance(kTick);
+        local.events.locked = true;
+        emit local.events.didWake();
+        if (preview) {
+            engine.setPreviewHold(true);
+        } else {
+            engine.flash();
+        }
+        ASSERT_TRUE(engine.forcedVisibleUntil().has_value());
+        engine.disable();
+        EXPECT_FALSE(engine.isWakeRevealPending());
+        EXPECT_FALSE(engine.forcedVisibleUntil().has_value());
+
+        engine.enable();
+        local.events.locked = false;
+        emit local.events.screenUnlocked();
+        local.timeline.advance(0.5);
+        EXPECT_FALSE(local.window()->isVisible()) << "the unlock found no wake pending";
+        local.move(400, 0);
+        ASSERT_TRUE(local.window()->isVisible());
+        local.timeline.advance(0.2);
+        EXPECT_TRUE(engine.isShrinkingOut()) << "no hold from before the disable";
+    }
+}
+
 TEST_F(Reveals, AnUnlockWithoutAWakeRevealsNothing) {
     startResting();
     emit fixture.events.screenUnlocked();

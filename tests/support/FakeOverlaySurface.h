@@ -24,7 +24,10 @@ public:
     QRectF frame() const override { return frame_; }
     void setFrame(const QRectF& frame, bool redisplay) override;
     double alpha() const override { return alpha_; }
-    void setAlpha(double alpha) override { alpha_ = alpha; }
+    void setAlpha(double alpha) override {
+        alpha_ = alpha;
+        alphas.push_back(alpha);
+    }
     void orderFront() override;
     void orderOut() override;
     bool isVisible() const override { return visible_; }
@@ -35,6 +38,7 @@ public:
     int contentInstalls = 0;
     int shadowInvalidations = 0;
     std::vector<QRectF> frames;
+    std::vector<double> alphas;
 
 private:
     std::shared_ptr<SurfaceLog> log_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/SystemCursor.h"
 
 namespace spotlark::testing {
@@ -15,11 +17,23 @@ public:
         ++shows;
         --depth;
     }
+    void setRestoredHandler(std::function<void()> handler) override {
+        restoredHandler = std::move(handler);
+    }
     bool isHidden() const { return depth > 0; }
+
+    // What the hang watchdog does: every hide undone from another thread, and the main thread
+    // told when it runs again.
+    void restoreAfterHang() {
+        shows += depth;
+        depth = 0;
+        if (restoredHandler) restoredHandler();
+    }
 
     int hides = 0;
     int shows = 0;
     int depth = 0;
+    std::function<void()> restoredHandler;
 };
 
 }  // namespace spotlark::testing

@@ -24,6 +24,11 @@ struct Driver {
     std::shared_ptr<X11OverlaySurface> surface = std::make_shared<X11OverlaySurface>();
     spotlark::X11SystemCursor cursor;
     spotlark::X11PointerSource pointer;
+    int restoredAfterHang = 0;
+
+    Driver() {
+        cursor.setRestoredHandler([this] { ++restoredAfterHang; });
+    }
 
     QString run(const QStringList& words) {
         const QString command = words.value(0);
@@ -45,6 +50,12 @@ struct Driver {
             cursor.hide();
         } else if (command == "show") {
             cursor.show();
+        } else if (command == "hang") {
+            // The main thread stops, as in a hang, until the next line arrives.
+            std::string line;
+            std::getline(std::cin, line);
+        } else if (command == "restored") {
+            return QString("ok %1").arg(restoredAfterHang);
         } else if (command == "destroy") {
             surface.reset();
         } else if (command == "pointer") {

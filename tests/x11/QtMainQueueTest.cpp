@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -12,6 +17,29 @@
 
 namespace spotlark {
 namespace {
+
+struct ArmedTimer {
+    int clockId;
+    double remaining;  // seconds until it expires
+};
+
+// The armed timerfds of this process, as the kernel shows them in /proc/self/fdinfo.
+std::vector<ArmedTimer> armedTimers() {
+    std::vector<ArmedTimer> timers;
+    const QRegularExpression clockLine(QStringLiteral("clockid:\\s*(\\d+)"));
+    const QRegularExpression valueLine(QStringLiteral("it_value:\\s*\\((\\d+),\\s*(\\d+)\\)"));
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fdinfo")).entryList(QDir::Files)) {
+        QFile file(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString info = QString::fromLatin1(file.readAll());
+        const auto clock = clockLine.match(info);
+        const auto value = valueLine.match(info);
+        if (!clock.hasMatch() || !value.hasMatch()) continue;
+        const double remaining = value.captured(1).toDouble() + value.captured(2).toDouble() * 1e-9;
+        if (remaining > 0.0) timers.push_back({clock.captured(1).toInt(), remaining});
+    }
+    return timers;
+}
 
 class QtMainQueueTest : public ::testing::Test {
 protected:
@@ -48,6 +76,28 @@ TEST_F(QtMainQueueTest, DelayedBlocksRunInTheOrderTheyAreDue) {
     EXPECT_TRUE(order.empty()) << "a block never runs inside the call that queued it";
     runUntil([&] { return order.size() == 3; });
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+// The engine times its animations on CLOCK_BOOTTIME. A delay on another clock stands still
+// through a suspend while the animations move on, and a block meant to run within an
+// animation then runs after its end.
+TEST_F(QtMainQueueTest, DelayedBlocksWaitOnTheClockThatCountsThroughSuspend) {
+    const auto bootTimers = [] {
+        std::vector<ArmedTimer> boot;
+        for (const ArmedTimer& timer : armedTimers()) {
+            if (timer.clockId == CLOCK_BOOTTIME) boot.push_back(timer);
+        }
+        return boot;
+    };
+    ASSERT_TRUE(bootTimers().empty());
+    bool ran = false;
+    queue_.after(30.0, [&] { ran = true; });
+    auto item = queue_.schedule(20.0, [] {});
+    const auto armed = bootTimers();
+    ASSERT_EQ(armed.size(), 1u) << "one timer on the boot clock, armed for the earliest block";
+    EXPECT_GT(armed[0].remaining, 19.0);
+    EXPECT_LE(armed[0].remaining, 20.0);
+    EXPECT_FALSE(ran);
 }
 
 TEST_F(QtMainQueueTest, CancelledWorkItemNeverRunsReleasedOneStillDoes) {

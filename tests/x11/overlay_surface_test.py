@@ -149,6 +149,36 @@ class OverlaySurfaceTest(unittest.TestCase):
         self.driver("alpha 0")
         self.assertEqual(self.bounding(window), [])
 
+    def test_without_compositor_rings_show_only_their_strokes_colours(self):
+        """With a one-bit shape a pixel is shown whole or cut: each shown pixel of a ring is
+        the black outline or the accent, never a dark blend of the two."""
+        for style in ("ring", "crosshairRing"):
+            with self.subTest(style=style):
+                self.driver("style " + style)
+                self.driver("frame 455 355 90 90")
+                self.driver("alpha 1")
+                self.driver("front")
+                window = self.visible_overlay()
+                shown = rgb(self.xvfb, 455, 355, 90, 90)
+                covered = {(x + dx, y + dy) for x, y, w, h in self.bounding(window)
+                           for dx in range(w) for dy in range(h)}
+                colours = {}
+                for i, pixel in enumerate(shown):
+                    if (i % 90, i // 90) in covered:
+                        colours[pixel] = colours.get(pixel, 0) + 1
+                self.screenshot(f"{style}-without-compositor.png")
+                self.assertIn((0, 0, 0), colours)
+                self.assertEqual(len(colours), 2, f"colours other than black and the accent: "
+                                 f"{sorted(colours.items(), key=lambda c: -c[1])[:8]}")
+                # The outline runs round the whole ring: black on every side, outermost.
+                for x, y in ((45, 0), (45, 89), (0, 45), (89, 45)):
+                    inward = [shown[(y + (45 - y) * k // 45) * 90 + x + (45 - x) * k // 45]
+                              for k in range(0, 10)]
+                    first = next(p for p, k in zip(inward, range(10))
+                                 if ((x + (45 - x) * k // 45), (y + (45 - y) * k // 45)) in covered)
+                    self.assertEqual(first, (0, 0, 0), f"outermost pixel towards {x},{y}")
+                self.driver("out")
+
     def test_compositor_start_and_stop_switch_the_shape(self):
         window = self.show_arrow()
         self.assertNotEqual(self.bounding(window), [(0, 0, 48, 72)])
@@ -167,6 +197,40 @@ class OverlaySurfaceTest(unittest.TestCase):
         wait_until(lambda: self.driver.info()["compositing"] == "0", what="compositor gone")
         wait_until(lambda: self.bounding(window) not in ([], [(0, 0, 48, 72)]),
                    what="shape clip back")
+
+    def test_shadowing_compositor_leaves_the_overlay_unshadowed(self):
+        """picom with its drop shadows on, as many desktops run it: no shadow box around the
+        arrow's or the ring's window, only the drawn pixels change."""
+        self.compositor = self.xvfb.start("picom", "--config", "/dev/null", "--backend",
+                                          "xrender", "-c")
+        wait_until(lambda: self.driver.info()["compositing"] == "1", what="compositor noticed")
+        for style, frame, (x, y, width, height) in (
+                ("enlarge", ARROW_FRAME, (500, 400, 48, 72)),
+                ("ring", "frame 455 355 90 90", (455, 355, 90, 90))):
+            with self.subTest(style=style):
+                self.driver("out")
+                margin = 30
+                area = (x - margin, y - margin, width + 2 * margin, height + 2 * margin)
+                background = wait_until(lambda: (p := rgb(self.xvfb, *area)) and
+                                        (0, 0, 0) not in p and p, what="desktop composited")
+                self.driver("style " + style)
+                self.driver(frame)
+                self.driver("alpha 1")
+                self.driver("front")
+                shown = wait_until(lambda: (p := rgb(self.xvfb, *area)) != background and p,
+                                   what="overlay composited")
+                self.screenshot(f"{style}-under-picom-with-shadows.png")
+                changed = [(i % area[2] + area[0], i // area[2] + area[1])
+                           for i, (a, b) in enumerate(zip(background, shown)) if a != b]
+                outside = [(px, py) for px, py in changed
+                           if not (x <= px < x + width and y <= py < y + height)]
+                self.assertEqual(outside, [], "pixels changed outside the window")
+                self.assertLess(len(changed), width * height * 0.6, "a box, not the shape")
+                window = self.visible_overlay()
+                props = self.xvfb.run("xprop", "-id", str(window), "_COMPTON_SHADOW",
+                                      "_NET_WM_WINDOW_TYPE")
+                self.assertIn("_COMPTON_SHADOW(CARDINAL) = 0", props)
+                self.assertIn("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DND", props)
 
     def test_compositor_fades_with_alpha(self):
         self.start_compositor()

@@ -5,6 +5,7 @@ usage: system_cursor_test.py DRIVER
 """
 import subprocess
 import sys
+import time
 import unittest
 
 from xserver import Driver, Xvfb, wait_until
@@ -48,6 +49,28 @@ class SystemCursorTest(unittest.TestCase):
         driver("show")  # unbalanced: ignored, and the driver keeps answering
         driver("hide")
         wait_until(lambda: self.cursor_pixels() == 0, what="cursor hidden again")
+
+    def test_cursor_comes_back_while_the_main_thread_hangs(self):
+        driver = Driver(self.xvfb, DRIVER)
+        self.addCleanup(driver.close)
+        wait_until(lambda: self.cursor_pixels() > 0, what="cursor visible at first")
+        driver("hide")
+        wait_until(lambda: self.cursor_pixels() == 0, what="cursor hidden")
+        time.sleep(2.5)  # a main thread that answers keeps it hidden
+        self.assertEqual(self.cursor_pixels(), 0, "shown while the main thread answered")
+        self.assertEqual(driver("restored"), "0")
+
+        driver.send("hang")
+        wait_until(lambda: self.cursor_pixels() > 0, what="cursor back during the hang")
+        driver.send("resume")
+        driver.answer("hang")
+        wait_until(lambda: driver("restored") == "1", what="the main thread told of it")
+        driver("show")  # its hide was undone already: ignored
+        self.assertGreater(self.cursor_pixels(), 0)
+        driver("hide")
+        wait_until(lambda: self.cursor_pixels() == 0, what="hidden again after the hang")
+        driver("show")
+        wait_until(lambda: self.cursor_pixels() > 0, what="one show for the new hide")
 
     def test_cursor_comes_back_when_the_process_dies(self):
         driver = Driver(self.xvfb, DRIVER)

@@ -33,8 +33,15 @@ class Driver:
                                         stdout=subprocess.PIPE, text=True)
 
     def __call__(self, command):
+        self.send(command)
+        return self.answer(command)
+
+    def send(self, command):
+        """Sends a line without waiting for the answer."""
         self.process.stdin.write(command + "\n")
         self.process.stdin.flush()
+
+    def answer(self, command):
         answer = self.process.stdout.readline().strip()
         if not answer.startswith("ok"):
             raise AssertionError(f"driver answered {answer!r} to {command!r}")
