@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev
+    qt6-base-dev qt6-svg-dev libssl-dev
     libxcb1-dev libxcb-xfixes0-dev libxcb-shape0-dev libxcb-keysyms1-dev libxcb-xinput-dev
     libxcb-xkb-dev libxcb-screensaver0-dev libxcb-dpms0-dev libxkbcommon-x11-dev
     # run (the Qt platform plugin for X11 and its icons)
