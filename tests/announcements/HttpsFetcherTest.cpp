@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "HttpsTestServer.h"
 #include "LogCapture.h"
 #include "MemoryPreferencesStore.h"
 #include "announcements/AnnouncementFetcher.h"
@@ -26,25 +27,14 @@ using namespace std::chrono_literals;
 // A feed server process; stopped when this goes away.
 class FeedServer final {
 public:
-    FeedServer(const QString& certificate, const QString& key) {
-        process_.setProgram(QStringLiteral(SPOTLARK_PYTHON));
-        process_.setArguments({QStringLiteral(FEED_SERVER_SCRIPT), certificate, key});
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-        if (process_.waitForReadyRead(20000)) port_ = process_.readLine().trimmed().toInt();
-    }
-    ~FeedServer() {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-    int port() const { return port_; }
-    QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port_).arg(path));
-    }
+    FeedServer(const QString& certificate, const QString& key)
+        : server_(QStringLiteral(SPOTLARK_PYTHON), QStringLiteral(FEED_SERVER_SCRIPT),
+                  {certificate, key}) {}
+    int port() const { return server_.port(); }
+    QUrl url(const QString& path) const { return server_.url(path); }
 
 private:
-    QProcess process_;
-    int port_ = 0;
+    testing::HttpsTestServer server_;
 };
 
 struct Environment {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace spotlark::testing {
+
+// A test HTTPS server on 127.0.0.1, a script that prints its chosen port on the first line
+// of its output and then serves until it is killed; killed when this goes away.
+class HttpsTestServer final {
+public:
+    HttpsTestServer(const QString& python, const QString& script, const QStringList& arguments) {
+        process_.setProgram(python);
+        process_.setArguments(QStringList{script} + arguments);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        if (process_.waitForReadyRead(20000)) port_ = process_.readLine().trimmed().toInt();
+    }
+    ~HttpsTestServer() {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+    HttpsTestServer(const HttpsTestServer&) = delete;
+    HttpsTestServer& operator=(const HttpsTestServer&) = delete;
+
+    int port() const { return port_; }
+    QUrl url(const QString& path) const {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port_).arg(path));
+    }
+
+private:
+    QProcess process_;
+    int port_ = 0;
+};
+
+}  // namespace spotlark::testing
