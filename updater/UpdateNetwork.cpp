@@ -34,6 +34,12 @@ std::optional<UpdateError> UpdateNetwork::failureOf(const QNetworkReply& reply) 
     const auto failed = [](const QString& description) {
         return UpdateError{UpdateError::Kind::network, description};
     };
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const auto badStatus = [&] {
+        return failed(QStringLiteral("%1 answered with HTTP status %2")
+                          .arg(reply.url().toDisplayString())
+                          .arg(status.toInt()));
+    };
     switch (reply.error()) {
         case QNetworkReply::NoError:
             break;
@@ -47,15 +53,12 @@ std::optional<UpdateError> UpdateNetwork::failureOf(const QNetworkReply& reply) 
             // Only the transfer timeout cancels a reply that the updater did not abort itself.
             return failed(QStringLiteral("%1 did not answer in time").arg(reply.url().host()));
         default:
+            // The server answered, but not with the file: its status says more than Qt's text.
+            if (status.isValid() && status.toInt() != 200) return badStatus();
             return failed(reply.errorString());
     }
     if (reply.url().scheme() != QLatin1String("https")) return refusedAddress(reply.url());
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200) {
-        return failed(QStringLiteral("%1 answered with HTTP status %2")
-                          .arg(reply.url().toDisplayString())
-                          .arg(status));
-    }
+    if (status.toInt() != 200) return badStatus();
     return std::nullopt;
 }
 
