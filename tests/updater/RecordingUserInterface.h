@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     }
     void showError(const UpdateError& error) override {
         shown.append(QStringLiteral("error ") + error.description);
+        if (!watchedDirectory.isEmpty()) {
+            filesWhenToldOfError = QDir(watchedDirectory).entryList(QDir::Files | QDir::Hidden);
+        }
         lastError = error;
     }
     void close() override { shown.append(QStringLiteral("closed")); }
@@ -49,6 +53,9 @@ public:
 
     QStringList shown;
     QString readyPath;
+    // What a folder held at the moment an error was shown.
+    QString watchedDirectory;
+    QStringList filesWhenToldOfError;
     std::optional<UpdateError> lastError;
     qint64 lastReceived = -1;
     qint64 lastTotal = -1;

@@ -14,6 +14,8 @@ using testing::MemoryPreferencesStore;
 using testing::VirtualTimeline;
 
 constexpr double kDay = 86400;
+// The program never checks at once when it starts, but a minute later.
+constexpr double kStartDelay = 60;
 
 struct Fixture : ::testing::Test {
     // A start of the program: a new schedule on the same store and clock.
@@ -33,16 +35,16 @@ struct Fixture : ::testing::Test {
 TEST_F(Fixture, FirstStartChecksAMinuteInNotAtOnce) {
     const Instant started = timeline.now();
     const auto schedule = start();
-    timeline.advance(UpdateSchedule::kFirstCheckDelay - 1);
+    timeline.advance(kStartDelay - 1);
     EXPECT_TRUE(checks.empty());
     timeline.advance(2);
     ASSERT_EQ(checks.size(), 1u);
-    EXPECT_DOUBLE_EQ(checks.front() - started, UpdateSchedule::kFirstCheckDelay);
+    EXPECT_DOUBLE_EQ(checks.front() - started, kStartDelay);
 }
 
 TEST_F(Fixture, ChecksEveryIntervalAfterTheLastSuccess) {
     const auto schedule = start();
-    timeline.advance(UpdateSchedule::kFirstCheckDelay);
+    timeline.advance(kStartDelay);
     ASSERT_EQ(checks.size(), 1u);
     schedule->checkSucceeded();
     timeline.advance(kDay - 1);
@@ -54,7 +56,7 @@ TEST_F(Fixture, ChecksEveryIntervalAfterTheLastSuccess) {
 TEST_F(Fixture, ARestartKeepsTheDueTimeAndDoesNotCheckAtStart) {
     {
         const auto schedule = start();
-        timeline.advance(UpdateSchedule::kFirstCheckDelay);
+        timeline.advance(kStartDelay);
         schedule->checkSucceeded();
     }
     const Instant lastCheck = checks.back();
@@ -70,9 +72,9 @@ TEST_F(Fixture, AnOverdueCheckAfterARestartWaitsOnlyTheStartDelay) {
     preferences.setLastCheckedAt(timeline.wallNow().addDays(-3));
     const Instant started = timeline.now();
     const auto schedule = start();
-    timeline.advance(UpdateSchedule::kFirstCheckDelay);
+    timeline.advance(kStartDelay);
     ASSERT_EQ(checks.size(), 1u);
-    EXPECT_DOUBLE_EQ(checks.front() - started, UpdateSchedule::kFirstCheckDelay);
+    EXPECT_DOUBLE_EQ(checks.front() - started, kStartDelay);
 }
 
 TEST_F(Fixture, ALastCheckInTheFutureCountsFromNow) {
@@ -87,9 +89,9 @@ TEST_F(Fixture, ALastCheckInTheFutureCountsFromNow) {
 
 TEST_F(Fixture, AFailedCheckIsRetriedWithinTheHour) {
     const auto schedule = start();
-    timeline.advance(UpdateSchedule::kFirstCheckDelay);
+    timeline.advance(kStartDelay);
     schedule->checkFailed();
-    timeline.advance(UpdateSchedule::kRetryAfterFailure);
+    timeline.advance(3600);
     EXPECT_EQ(checks.size(), 2u);
 }
 
@@ -103,7 +105,7 @@ TEST_F(Fixture, NoChecksWhileTurnedOffAndTheIntervalIsFollowed) {
     preferences.setAutomaticallyChecksForUpdates(true);
     preferences.setUpdateCheckInterval(604800);
     schedule->plan();
-    timeline.advance(UpdateSchedule::kFirstCheckDelay);
+    timeline.advance(kStartDelay);
     ASSERT_EQ(checks.size(), 1u);
     schedule->checkSucceeded();
     timeline.advance(6 * kDay);

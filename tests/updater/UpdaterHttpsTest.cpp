@@ -163,7 +163,9 @@ struct Session {
                   FeedSoftwareUpdaterOptions{
                       feedUrl.isEmpty() ? environment->server->url("/" + feed) : feedUrl,
                       QStringLiteral("1.0.0"), std::move(key), kArchitecture, downloads.path(),
-                      UpdateNetworkOptions{environment->authority}}) {}
+                      UpdateNetworkOptions{environment->authority}}) {
+        windows.watchedDirectory = downloads.path();
+    }
 
     bool userCheck() {
         updater.checkForUpdatesOnUserRequest();
@@ -256,6 +258,8 @@ TEST_P(Download, KeepsOnlyVerifiedFiles) {
         EXPECT_TRUE(session.windows.shown.contains("downloading 2.0.0"));
     } else {
         EXPECT_TRUE(session.lastShown().contains(outcome)) << session.lastShown().toStdString();
+        // Deleted before the user is told, not some time after.
+        EXPECT_EQ(session.windows.filesWhenToldOfError, QStringList());
         EXPECT_EQ(filesIn(session.downloads.path()), QStringList());
     }
 }

@@ -48,6 +48,7 @@ def clicked_notification_opens_the_dialog():
               "[<uint32 7>, <'default'>]")
         gdbus(desktop, f"{MOCK}.EmitSignal", NOTIFICATIONS, "ActionInvoked", "us",
               "[<uint32 1>, <'other'>]")
+        assert lines.drain(1.0) == [], lines.seen
         gdbus(desktop, f"{MOCK}.EmitSignal", NOTIFICATIONS, "ActionInvoked", "us",
               "[<uint32 1>, <'default'>]")
         lines.expect("^opened Software Update$")
