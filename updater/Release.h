@@ -11,9 +11,9 @@ namespace spotlark {
 
 // One downloadable file of a release, with what it must be to be trusted.
 struct ReleaseArtifact {
-    QUrl url;  // always https
-    qint64 size = 0;  // exact size in bytes
-    QByteArray sha256;  // 32 raw bytes
+    QUrl url;              // always https
+    qint64 size = 0;       // exact size in bytes
+    QByteArray sha256;     // 32 raw bytes
     QByteArray signature;  // 64 raw bytes, Ed25519 over the whole file
     QString architecture;  // as QSysInfo::buildCpuArchitecture() names it
 
@@ -24,7 +24,7 @@ struct ReleaseArtifact {
 struct Release {
     QString version;
     QString releaseNotes;  // Markdown
-    QUrl releasePage;  // always https
+    QUrl releasePage;      // always https
     std::optional<QDateTime> publishedAt;
     QList<ReleaseArtifact> artifacts;
 

@@ -76,16 +76,16 @@ void ReleaseDownload::receive() {
     if (stopped_) return;
     const QByteArray bytes = reply_->readAll();
     if (written_ + bytes.size() > artifact_.size) {
-        stopped_ = UpdateError{UpdateError::Kind::download,
-                               QStringLiteral("The download is larger than the stated %1 bytes")
-                                   .arg(artifact_.size)};
+        stopped_ = UpdateError{
+            UpdateError::Kind::download,
+            QStringLiteral("The download is larger than the stated %1 bytes").arg(artifact_.size)};
         reply_->abort();
         return;
     }
     if (file_.write(bytes) != bytes.size()) {
-        stopped_ = UpdateError{UpdateError::Kind::download,
-                               QStringLiteral("The download could not be written: %1")
-                                   .arg(file_.errorString())};
+        stopped_ = UpdateError{
+            UpdateError::Kind::download,
+            QStringLiteral("The download could not be written: %1").arg(file_.errorString())};
         reply_->abort();
         return;
     }
@@ -110,8 +110,9 @@ void ReleaseDownload::finish() {
                         .arg(artifact_.size));
     }
     if (!file_.flush()) {
-        return fail(UpdateError::Kind::download,
-                    QStringLiteral("The download could not be written: %1").arg(file_.errorString()));
+        return fail(
+            UpdateError::Kind::download,
+            QStringLiteral("The download could not be written: %1").arg(file_.errorString()));
     }
     if (std::optional<UpdateError> refused =
             verifyArtifactFile(file_.fileName(), artifact_, publicKey_)) {
@@ -141,8 +142,8 @@ std::optional<QString> ReleaseDownload::moveToFinalName() {
         if (QFileInfo::exists(path)) continue;
         if (!file_.rename(path)) continue;
         file_.setAutoRemove(false);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                        QFile::ReadOther);
+        QFile::setPermissions(
+            path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         return path;
     }
     return std::nullopt;

@@ -51,7 +51,9 @@ QByteArray requiredHex(const QJsonObject& object, const QString& name, int bytes
     const QString text = requiredString(object, name);
     static const QRegularExpression lowerHex(QStringLiteral("^[0-9a-f]*$"));
     if (text.size() != 2 * bytes || !lowerHex.match(text).hasMatch()) {
-        reject(QStringLiteral("member \"%1\" is not %2 lower-case hex digits").arg(name).arg(2 * bytes));
+        reject(QStringLiteral("member \"%1\" is not %2 lower-case hex digits")
+                   .arg(name)
+                   .arg(2 * bytes));
     }
     return QByteArray::fromHex(text.toLatin1());
 }
@@ -62,7 +64,8 @@ QByteArray requiredBase64(const QJsonObject& object, const QString& name, int by
         text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     // Only the one canonical spelling is accepted, so a feed cannot smuggle bytes past a
     // reader that compares texts.
-    if (!decoded || decoded.decoded.size() != bytes || decoded.decoded.toBase64() != text.toLatin1()) {
+    if (!decoded || decoded.decoded.size() != bytes ||
+        decoded.decoded.toBase64() != text.toLatin1()) {
         reject(QStringLiteral("member \"%1\" is not %2 bytes in base64").arg(name).arg(bytes));
     }
     return decoded.decoded;
@@ -105,7 +108,8 @@ Release readRelease(const QJsonObject& document) {
     if (release.version.trimmed().isEmpty()) reject(QStringLiteral("member \"version\" is empty"));
     release.releaseNotes = requiredString(document, QStringLiteral("releaseNotes"));
     release.releasePage = requiredHttpsUrl(document, QStringLiteral("releasePage"));
-    if (const std::optional<QString> text = optionalString(document, QStringLiteral("publishedAt"))) {
+    if (const std::optional<QString> text =
+            optionalString(document, QStringLiteral("publishedAt"))) {
         release.publishedAt = parseRfc3339DateTime(*text);
         if (!release.publishedAt) {
             reject(QStringLiteral("member \"publishedAt\" is not an RFC 3339 date-time: \"%1\"")
@@ -130,7 +134,8 @@ ReleaseFeedResult decodeReleaseFeed(const QByteArray& json) {
                              .arg(parseError.errorString())
                              .arg(parseError.offset));
     }
-    if (!document.isObject()) return feedError(QStringLiteral("The release feed is not a JSON object"));
+    if (!document.isObject())
+        return feedError(QStringLiteral("The release feed is not a JSON object"));
     try {
         return readRelease(document.object());
     } catch (const json::Rejection& rejection) {

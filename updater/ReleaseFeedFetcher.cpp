@@ -59,9 +59,9 @@ void ReleaseFeedFetcher::finish() {
     const Completion completion = std::exchange(completion_, nullptr);
     if (!completion) return;
     if (tooLarge_) {
-        completion(UpdateError{UpdateError::Kind::feed,
-                               QStringLiteral("The release feed is larger than %1 bytes")
-                                   .arg(kMaxFeedBytes)});
+        completion(UpdateError{
+            UpdateError::Kind::feed,
+            QStringLiteral("The release feed is larger than %1 bytes").arg(kMaxFeedBytes)});
         return;
     }
     if (const std::optional<UpdateError> failure = UpdateNetwork::failureOf(*reply)) {

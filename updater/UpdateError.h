@@ -8,9 +8,9 @@ namespace spotlark {
 // user reads; the description says what exactly failed.
 struct UpdateError {
     enum class Kind {
-        network,  // the server could not be reached or did not answer properly
-        feed,  // the release feed is not a valid document
-        download,  // the file came short, too long, or could not be stored
+        network,       // the server could not be reached or did not answer properly
+        feed,          // the release feed is not a valid document
+        download,      // the file came short, too long, or could not be stored
         verification,  // checksum or signature does not match
     };
     Kind kind = Kind::network;

@@ -45,10 +45,9 @@ std::optional<UpdateError> UpdateNetwork::failureOf(const QNetworkReply& reply) 
             break;
         case QNetworkReply::InsecureRedirectError:
         case QNetworkReply::ProtocolUnknownError:
-            return failed(QStringLiteral("Refused a redirect to a non-HTTPS address: %1")
-                              .arg(reply.header(QNetworkRequest::LocationHeader)
-                                       .toUrl()
-                                       .toDisplayString()));
+            return failed(
+                QStringLiteral("Refused a redirect to a non-HTTPS address: %1")
+                    .arg(reply.header(QNetworkRequest::LocationHeader).toUrl().toDisplayString()));
         case QNetworkReply::OperationCanceledError:
             // Only the transfer timeout cancels a reply that the updater did not abort itself.
             return failed(QStringLiteral("%1 did not answer in time").arg(reply.url().host()));

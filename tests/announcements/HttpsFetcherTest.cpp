@@ -227,11 +227,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     spotlark::Environment env;
     const QString dir = env.directory.path();
-    if (QProcess::execute(QStringLiteral(MAKE_CERTIFICATES_SCRIPT), {dir}) != 0) {
+    env.authority =
+        spotlark::testing::makeTestAuthority(QStringLiteral(MAKE_CERTIFICATES_SCRIPT), dir);
+    if (env.authority.isEmpty()) {
         fprintf(stderr, "could not make the test certificates\n");
         return 1;
     }
-    env.authority = QSslCertificate::fromPath(dir + "/ca.pem");
     env.trusted = std::make_unique<spotlark::FeedServer>(dir + "/server.pem", dir + "/server.key");
     env.selfSigned = std::make_unique<spotlark::FeedServer>(dir + "/self.pem", dir + "/self.key");
     spotlark::environment = &env;

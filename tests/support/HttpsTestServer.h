@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
+#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 namespace spotlark::testing {
+
+// Runs make_test_certificates.sh (`script`) into `directory` and returns the test authority
+// it made; empty when that failed.
+inline QList<QSslCertificate> makeTestAuthority(const QString& script, const QString& directory) {
+    if (QProcess::execute(script, {directory}) != 0) return {};
+    return QSslCertificate::fromPath(directory + QStringLiteral("/ca.pem"));
+}
 
 // A test HTTPS server on 127.0.0.1, a script that prints its chosen port on the first line
 // of its output and then serves until it is killed; killed when this goes away.

@@ -20,8 +20,8 @@ constexpr double kStartDelay = 60;
 struct Fixture : ::testing::Test {
     // A start of the program: a new schedule on the same store and clock.
     std::unique_ptr<UpdateSchedule> start() {
-        auto schedule = std::make_unique<UpdateSchedule>(preferences, timeline, timeline,
-                                                         [this] { checks.push_back(timeline.now()); });
+        auto schedule = std::make_unique<UpdateSchedule>(
+            preferences, timeline, timeline, [this] { checks.push_back(timeline.now()); });
         schedule->plan();
         return schedule;
     }

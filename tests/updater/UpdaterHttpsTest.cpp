@@ -85,13 +85,12 @@ void publish() {
     const QString dir = environment->directory.path();
     const QString key = dir + "/release.pem";
     const QString otherKey = dir + "/other.pem";
-    environment->publicKey = QByteArray::fromHex(
-        runTool({QStringLiteral("generate-key"), key}).trimmed());
+    environment->publicKey =
+        QByteArray::fromHex(runTool({QStringLiteral("generate-key"), key}).trimmed());
     runTool({QStringLiteral("generate-key"), otherKey});
 
     QByteArray package(300 * 1024, Qt::Uninitialized);
-    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(package.data()),
-                                  package.size() / 4);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(package.data()), package.size() / 4);
     writeFile(kPackage, package);
     writeFile(QStringLiteral("longer.deb"), package + QByteArray(4096, 'x'));
     writeFile(QStringLiteral("shorter.deb"), package.first(package.size() - 4096));
@@ -130,7 +129,8 @@ void publish() {
     redirected[QStringLiteral("url")] = environment->server->url("/redirect" + files).toString();
     writeFeed(QStringLiteral("redirected.json"), QStringLiteral("2.0.0"), {redirected});
     QJsonObject toHttp = good;
-    toHttp[QStringLiteral("url")] = environment->server->url("/redirect-to-http" + files).toString();
+    toHttp[QStringLiteral("url")] =
+        environment->server->url("/redirect-to-http" + files).toString();
     writeFeed(QStringLiteral("redirect-to-http.json"), QStringLiteral("2.0.0"), {toHttp});
     QJsonObject plain = good;
     plain[QStringLiteral("url")] = QString(environment->server->url(files).toString())
@@ -341,8 +341,11 @@ TEST(Feed, TheTestAuthorityIsTrustedOnlyWhenGiven) {
     RecordingNotifier notifier;
     FeedSoftwareUpdater updater(store, timeline, timeline, windows, notifier,
                                 FeedSoftwareUpdaterOptions{environment->server->url("/newer.json"),
-                                                           "1.0", environment->publicKey,
-                                                           kArchitecture, QDir::tempPath(), {}});
+                                                           "1.0",
+                                                           environment->publicKey,
+                                                           kArchitecture,
+                                                           QDir::tempPath(),
+                                                           {}});
     updater.checkForUpdatesOnUserRequest();
     ASSERT_TRUE(waitUntil([&] { return windows.shown.size() >= 2; }));
     ASSERT_TRUE(windows.lastError);
@@ -463,11 +466,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     spotlark::Environment env;
     const QString dir = env.directory.path();
-    if (QProcess::execute(QStringLiteral(MAKE_CERTIFICATES_SCRIPT), {dir}) != 0) {
+    env.authority =
+        spotlark::testing::makeTestAuthority(QStringLiteral(MAKE_CERTIFICATES_SCRIPT), dir);
+    if (env.authority.isEmpty()) {
         fprintf(stderr, "could not make the test certificates\n");
         return 1;
     }
-    env.authority = QSslCertificate::fromPath(dir + "/ca.pem");
     env.root = dir + "/served";
     QDir().mkpath(env.root);
     env.server = std::make_unique<spotlark::testing::HttpsTestServer>(

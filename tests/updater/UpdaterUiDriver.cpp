@@ -38,9 +38,12 @@ Release sampleRelease() {
 
 void printChoice(UpdateUserInterface::Choice choice) {
     switch (choice) {
-        case UpdateUserInterface::Choice::download: return say(QStringLiteral("chose download"));
-        case UpdateUserInterface::Choice::skip: return say(QStringLiteral("chose skip"));
-        case UpdateUserInterface::Choice::remindLater: return say(QStringLiteral("chose later"));
+        case UpdateUserInterface::Choice::download:
+            return say(QStringLiteral("chose download"));
+        case UpdateUserInterface::Choice::skip:
+            return say(QStringLiteral("chose skip"));
+        case UpdateUserInterface::Choice::remindLater:
+            return say(QStringLiteral("chose later"));
     }
 }
 

@@ -36,8 +36,10 @@ TEST(Ed25519, ReadsTheBuildKeyAsHexOrBase64) {
     EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.toHex().toUpper())), kPublicKey);
     EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.toBase64())), kPublicKey);
     EXPECT_EQ(parseEd25519PublicKey(u""), std::nullopt);
-    EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.toHex()).chopped(2)), std::nullopt);
-    EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.first(31).toBase64())), std::nullopt);
+    EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.toHex()).chopped(2)),
+              std::nullopt);
+    EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.first(31).toBase64())),
+              std::nullopt);
 }
 
 class ArtifactFile : public ::testing::Test {
@@ -49,8 +51,8 @@ protected:
         file.write(kMessage);
         file.close();
         artifact.size = kMessage.size();
-        artifact.sha256 = QByteArray::fromHex(
-            "454349e422f05297191ead13e21d3db520e5abef52055e4964b82fb213f593a1");
+        artifact.sha256 =
+            QByteArray::fromHex("454349e422f05297191ead13e21d3db520e5abef52055e4964b82fb213f593a1");
         artifact.signature = kSignature;
     }
     QTemporaryDir directory;

@@ -68,9 +68,9 @@ TEST(UpdateWindowController, TheNewVersionDialogHandsOverExactlyOneChoice) {
         const char* press;  // empty: the window is closed
         std::optional<Choice> expected;
     };
-    for (const Case& test : {Case{"Download", Choice::download}, Case{"Skip This Version", Choice::skip},
-                             Case{"Remind Me Later", Choice::remindLater},
-                             Case{"", Choice::remindLater}}) {
+    for (const Case& test :
+         {Case{"Download", Choice::download}, Case{"Skip This Version", Choice::skip},
+          Case{"Remind Me Later", Choice::remindLater}, Case{"", Choice::remindLater}}) {
         UpdateWindowController windows;
         std::vector<Choice> choices;
         windows.showAvailable(release(), QStringLiteral("1.0"), true,

@@ -45,8 +45,8 @@ bool SigningKey::save(const QString& path, QString* error) const {
         return false;
     }
     FILE* file = fdopen(fd, "wb");
-    const bool written = file && PEM_write_PrivateKey(file, key_.get(), nullptr, nullptr, 0,
-                                                      nullptr, nullptr) == 1;
+    const bool written =
+        file && PEM_write_PrivateKey(file, key_.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
     if (file) {
         fclose(file);
     } else {
@@ -70,8 +70,7 @@ QByteArray SigningKey::publicKey() const {
 std::optional<QByteArray> SigningKey::sign(QByteArrayView message) const {
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
                                                                           &EVP_MD_CTX_free);
-    if (!context ||
-        EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key_.get()) != 1) {
+    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key_.get()) != 1) {
         return std::nullopt;
     }
     QByteArray signature(64, Qt::Uninitialized);

@@ -61,8 +61,8 @@ int sign(const QString& keyPath, const QString& filePath, const QString& address
     if (!key) return fail(error);
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.fileName().isEmpty()) {
-        return fail(QStringLiteral("the address must be https and end in a file name: %1")
-                        .arg(address));
+        return fail(
+            QStringLiteral("the address must be https and end in a file name: %1").arg(address));
     }
     const QFileInfo file(filePath);
     if (!file.isFile() || file.size() == 0) {

@@ -42,21 +42,23 @@ void DesktopNotifier::notify(const QString& summary, const QString& body,
     // Replacing our previous notification keeps at most one of ours on screen.
     call << appName_ << id_ << iconName_ << summary << body
          << QStringList{kDefaultAction, actionLabel} << hints << -1;
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, generation, undelivered = std::move(undelivered)](QDBusPendingCallWatcher* done) {
-                done->deleteLater();
-                if (generation != generation_) return;
-                const QDBusPendingReply<uint> reply = *done;
-                if (reply.isError()) {
-                    qCWarning(lcUpdater, "No desktop notification: %s",
-                              qUtf8Printable(reply.error().message()));
-                    activated_ = nullptr;
-                    if (undelivered) undelivered();
-                    return;
-                }
-                id_ = reply.value();
-            });
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, generation, undelivered = std::move(undelivered)](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            if (generation != generation_) return;
+            const QDBusPendingReply<uint> reply = *done;
+            if (reply.isError()) {
+                qCWarning(lcUpdater, "No desktop notification: %s",
+                          qUtf8Printable(reply.error().message()));
+                activated_ = nullptr;
+                if (undelivered) undelivered();
+                return;
+            }
+            id_ = reply.value();
+        });
 }
 
 void DesktopNotifier::handleActionInvoked(uint id, const QString& actionKey) {

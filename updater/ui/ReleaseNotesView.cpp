@@ -10,9 +10,9 @@ ReleaseNotesView::ReleaseNotesView(const QString& markdown, QWidget* parent)
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
         if (url.scheme() == QLatin1String("https")) QDesktopServices::openUrl(url);
     });
-    document()->setMarkdown(markdown, QTextDocument::MarkdownFeatures(
-                                          QTextDocument::MarkdownDialectGitHub |
-                                          QTextDocument::MarkdownNoHTML));
+    document()->setMarkdown(markdown,
+                            QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                            QTextDocument::MarkdownNoHTML));
     setMinimumSize(440, 200);
 }
 

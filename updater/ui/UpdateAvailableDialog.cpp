@@ -13,8 +13,7 @@ namespace spotlark {
 using Choice = UpdateUserInterface::Choice;
 
 UpdateAvailableDialog::UpdateAvailableDialog(const Release& release, const QString& currentVersion,
-                                             bool canDownload,
-                                             std::function<void(Choice)> choose)
+                                             bool canDownload, std::function<void(Choice)> choose)
     : UpdateDialogFrame(updaterIcon(), tr("A new version of Spotlark is available!"),
                         canDownload
                             ? tr("Spotlark %1 is now available—you have %2. Would you like to "
@@ -24,11 +23,11 @@ UpdateAvailableDialog::UpdateAvailableDialog(const Release& release, const QStri
                                  "tells how to install it.")
                                   .arg(release.version, currentVersion)),
       choose_(std::move(choose)) {
-    auto* notesTitle = new QLabel(release.publishedAt
-                                      ? tr("Release Notes (published %1):")
-                                            .arg(QLocale().toString(release.publishedAt->date(),
-                                                                    QLocale::LongFormat))
-                                      : tr("Release Notes:"));
+    auto* notesTitle = new QLabel(
+        release.publishedAt
+            ? tr("Release Notes (published %1):")
+                  .arg(QLocale().toString(release.publishedAt->date(), QLocale::LongFormat))
+            : tr("Release Notes:"));
     QFont bold = notesTitle->font();
     bold.setBold(true);
     notesTitle->setFont(bold);

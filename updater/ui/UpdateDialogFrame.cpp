@@ -11,8 +11,11 @@ namespace spotlark {
 
 QIcon updaterIcon() {
     const QIcon window = QApplication::windowIcon();
-    return window.isNull() ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation)
-                           : window;
+    if (!window.isNull()) return window;
+    // The icon installed with the desktop entry, named after it.
+    const QIcon themed = QIcon::fromTheme(QApplication::desktopFileName());
+    if (!themed.isNull()) return themed;
+    return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
 }
 
 UpdateDialogFrame::UpdateDialogFrame(const QIcon& icon, const QString& headline,

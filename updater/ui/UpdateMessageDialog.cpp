@@ -16,8 +16,7 @@ QString failureHeadline(UpdateError::Kind kind) {
         case UpdateError::Kind::download:
             return UpdateDialogFrame::tr("The update could not be downloaded.");
         case UpdateError::Kind::verification:
-            return UpdateDialogFrame::tr(
-                "The update failed verification and was deleted.");
+            return UpdateDialogFrame::tr("The update failed verification and was deleted.");
     }
     return {};
 }
@@ -40,9 +39,9 @@ UpdateMessageDialog* UpdateMessageDialog::upToDate(const QString& currentVersion
 }
 
 UpdateMessageDialog* UpdateMessageDialog::failure(const UpdateError& error) {
-    auto* dialog = new UpdateMessageDialog(
-        QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning),
-        failureHeadline(error.kind), error.description);
+    auto* dialog =
+        new UpdateMessageDialog(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                failureHeadline(error.kind), error.description);
     dialog->setWindowTitle(tr("Update Error"));
     return dialog;
 }

@@ -59,8 +59,8 @@ void UpdateProgressDialog::showDownloading(const Release& release, qint64 receiv
     setCancel(std::move(cancel));
     setHeadline(tr("Downloading Spotlark %1…").arg(release.version));
     const QLocale locale;
-    setMessage(tr("%1 of %2").arg(locale.formattedDataSize(received),
-                                  locale.formattedDataSize(total)));
+    setMessage(
+        tr("%1 of %2").arg(locale.formattedDataSize(received), locale.formattedDataSize(total)));
     // Kilobytes keep the range within an int for any size a feed may state.
     progress_->setRange(0, int(total / 1024) + 1);
     progress_->setValue(int(received / 1024));
