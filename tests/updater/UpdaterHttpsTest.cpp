@@ -412,13 +412,18 @@ TEST(ScheduledCheck, SkippedVersionStaysSkippedAcrossRestarts) {
     EXPECT_EQ(later.notifier.summaries, QStringList{"Spotlark 2.1 is available"});
 }
 
+// A scheduled check with automatic download on, until the user is told how it ended.
+void downloadAutomatically(Session& session, MemoryPreferencesStore& store) {
+    session.updater.setAutomaticallyDownloadsUpdates(true);
+    ASSERT_TRUE(session.scheduledCheck(store));
+    ASSERT_TRUE(waitUntil([&] { return !session.notifier.summaries.isEmpty(); }));
+}
+
 TEST(ScheduledCheck, AutomaticDownloadVerifiesBeforeItTells) {
     MemoryPreferencesStore store;
     VirtualTimeline timeline;
     Session session("newer.json", store, timeline);
-    session.updater.setAutomaticallyDownloadsUpdates(true);
-    ASSERT_TRUE(session.scheduledCheck(store));
-    ASSERT_TRUE(waitUntil([&] { return !session.notifier.summaries.isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(downloadAutomatically(session, store));
     EXPECT_EQ(session.notifier.summaries, QStringList{"Spotlark 2.0.0 is ready to install"});
     EXPECT_EQ(filesIn(session.downloads.path()), QStringList{kPackage});
     EXPECT_TRUE(session.windows.shown.isEmpty());
@@ -430,9 +435,7 @@ TEST(ScheduledCheck, AutomaticDownloadThatFailsIsDeletedAndTold) {
     MemoryPreferencesStore store;
     VirtualTimeline timeline;
     Session session("wrong-signature.json", store, timeline);
-    session.updater.setAutomaticallyDownloadsUpdates(true);
-    ASSERT_TRUE(session.scheduledCheck(store));
-    ASSERT_TRUE(waitUntil([&] { return !session.notifier.summaries.isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(downloadAutomatically(session, store));
     EXPECT_EQ(session.notifier.summaries, QStringList{"Spotlark 2.0.0 could not be downloaded"});
     EXPECT_TRUE(session.notifier.bodies.front().contains("signature"));
     EXPECT_EQ(filesIn(session.downloads.path()), QStringList());
