@@ -6,35 +6,14 @@
 #include <functional>
 
 #include "announcements/Rfc3339DateTime.h"
+#include "platform/StrictJson.h"
 
 namespace spotlark {
 namespace {
 
-// Thrown only inside this file, to leave the member-by-member reading at the first defect.
-struct Rejection {
-    QString description;
-};
-
-[[noreturn]] void reject(const QString& description) {
-    throw Rejection{description};
-}
-
-QString requiredString(const QJsonObject& document, const QString& name) {
-    const QJsonValue value = document.value(name);
-    if (value.isUndefined() || value.isNull()) {
-        reject(QStringLiteral("required member \"%1\" is missing").arg(name));
-    }
-    if (!value.isString()) reject(QStringLiteral("member \"%1\" is not a string").arg(name));
-    return value.toString();
-}
-
-// Absent and null both mean "not given"; any other non-string is a defect.
-std::optional<QString> optionalString(const QJsonObject& document, const QString& name) {
-    const QJsonValue value = document.value(name);
-    if (value.isUndefined() || value.isNull()) return std::nullopt;
-    if (!value.isString()) reject(QStringLiteral("member \"%1\" is not a string").arg(name));
-    return value.toString();
-}
+using json::optionalString;
+using json::reject;
+using json::requiredString;
 
 // The error names the member and what it should have been, never the value itself: the value
 // is the server's text and goes to the log, where a newline in it would forge a second line.
@@ -95,7 +74,7 @@ AnnouncementDecodeResult decodeAnnouncement(const QByteArray& json) {
     }
     try {
         return readAnnouncement(document.object());
-    } catch (const Rejection& rejection) {
+    } catch (const json::Rejection& rejection) {
         return AnnouncementError{
             QStringLiteral("Invalid announcement: %1").arg(rejection.description)};
     }

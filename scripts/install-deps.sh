@@ -10,7 +10,7 @@ set -euo pipefail
 
 build=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev
+    qt6-base-dev qt6-svg-dev libssl-dev
     libxcb1-dev libxcb-xfixes0-dev libxcb-shape0-dev libxcb-keysyms1-dev libxcb-xinput-dev
     libxcb-xkb-dev libxcb-screensaver0-dev libxcb-dpms0-dev libxkbcommon-x11-dev
     # lrelease, and Qt's CMake functions for it

@@ -6,11 +6,11 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
+#include "HttpsTestServer.h"
 #include "LogCapture.h"
 #include "MemoryPreferencesStore.h"
 #include "announcements/AnnouncementFetcher.h"
@@ -29,39 +29,26 @@ using namespace std::chrono_literals;
 // A feed server process; stopped when this goes away.
 class FeedServer final {
 public:
-    FeedServer(const QString& certificate, const QString& key) {
-        process_.setProgram(QStringLiteral(SPOTLARK_PYTHON));
-        process_.setArguments({QStringLiteral(FEED_SERVER_SCRIPT), certificate, key});
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-        if (process_.waitForReadyRead(20000)) port_ = process_.readLine().trimmed().toInt();
-    }
-    ~FeedServer() {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-    int port() const { return port_; }
-    QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port_).arg(path));
-    }
+    FeedServer(const QString& certificate, const QString& key)
+        : server_(QStringLiteral(SPOTLARK_PYTHON), QStringLiteral(FEED_SERVER_SCRIPT),
+                  {certificate, key}) {}
+    int port() const { return server_.port(); }
+    QUrl url(const QString& path) const { return server_.url(path); }
 
     // The requests for /cached the server has answered so far, waiting up to 20 s for `count`.
     QList<QJsonObject> cachedRequests(qsizetype count) {
         QElapsedTimer guard;
         guard.start();
         while (cachedRequests_.size() < count && guard.elapsed() < 20000) {
-            if (!process_.canReadLine()) process_.waitForReadyRead(100);
-            while (process_.canReadLine()) {
-                const QByteArray line = process_.readLine().trimmed();
-                if (!line.isEmpty()) cachedRequests_.append(QJsonDocument::fromJson(line).object());
+            for (const QByteArray& line : server_.readLines(100ms)) {
+                cachedRequests_.append(QJsonDocument::fromJson(line).object());
             }
         }
         return cachedRequests_;
     }
 
 private:
-    QProcess process_;
-    int port_ = 0;
+    testing::HttpsTestServer server_;
     QList<QJsonObject> cachedRequests_;
 };
 
@@ -327,11 +314,12 @@ int main(int argc, char** argv) {
     // The HTTP cache goes to the user's cache directory: a private one for this run.
     env.cacheHome = dir + "/cache";
     qputenv("XDG_CACHE_HOME", env.cacheHome.toUtf8());
-    if (QProcess::execute(QStringLiteral(MAKE_CERTIFICATES_SCRIPT), {dir}) != 0) {
+    env.authority =
+        spotlark::testing::makeTestAuthority(QStringLiteral(MAKE_CERTIFICATES_SCRIPT), dir);
+    if (env.authority.isEmpty()) {
         fprintf(stderr, "could not make the test certificates\n");
         return 1;
     }
-    env.authority = QSslCertificate::fromPath(dir + "/ca.pem");
     env.trusted = std::make_unique<spotlark::FeedServer>(dir + "/server.pem", dir + "/server.key");
     env.selfSigned = std::make_unique<spotlark::FeedServer>(dir + "/self.pem", dir + "/self.key");
     spotlark::environment = &env;

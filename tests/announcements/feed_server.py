@@ -7,9 +7,13 @@ with the validators the client sent and the status it got.
 """
 import http.server
 import json
+import os
 import ssl
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import https_test_server  # noqa: E402
 
 VALID = b'{"id":"feed-1","message":"From the test server","severity":"warning","title":"extra"}'
 ETAG = '"feed-1-v1"'
@@ -112,21 +116,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def handle_error(self, request, client_address):
-        pass
-
-
 def main():
-    cert, key = sys.argv[1], sys.argv[2]
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server = Server(("127.0.0.1", 0), Handler)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    print(server.server_address[1], flush=True)
-    server.serve_forever()
+    https_test_server.serve(Handler, sys.argv[1], sys.argv[2])
 
 
 if __name__ == "__main__":

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "updater/ArtifactVerification.h"
+#include "updater/Ed25519.h"
+#include "updater/Sha256.h"
+
+namespace spotlark {
+namespace {
+
+// RFC 8032, section 7.1, test 2: a one-byte message.
+const QByteArray kPublicKey =
+    QByteArray::fromHex("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c");
+const QByteArray kMessage = QByteArray::fromHex("72");
+const QByteArray kSignature = QByteArray::fromHex(
+    "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da"
+    "085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00");
+
+TEST(Ed25519, VerifiesTheStandardVectorAndNothingElse) {
+    EXPECT_TRUE(verifyEd25519(kPublicKey, kMessage, kSignature));
+    QByteArray flipped = kSignature;
+    flipped[10] = char(flipped[10] ^ 1);
+    EXPECT_FALSE(verifyEd25519(kPublicKey, kMessage, flipped));
+    EXPECT_FALSE(verifyEd25519(kPublicKey, QByteArray::fromHex("73"), kSignature));
+    QByteArray otherKey = kPublicKey;
+    otherKey[0] = char(otherKey[0] ^ 1);
+    EXPECT_FALSE(verifyEd25519(otherKey, kMessage, kSignature));
+    EXPECT_FALSE(verifyEd25519(kPublicKey.first(31), kMessage, kSignature));
+    EXPECT_FALSE(verifyEd25519(kPublicKey, kMessage, kSignature.first(63)));
+}
+
+TEST(Ed25519, ReadsTheBuildKeyAsHexOrBase64) {
+    EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.toHex())), kPublicKey);
+    EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.toHex().toUpper())), kPublicKey);
+    EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.toBase64())), kPublicKey);
+    EXPECT_EQ(parseEd25519PublicKey(u""), std::nullopt);
+    EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.toHex()).chopped(2)),
+              std::nullopt);
+    EXPECT_EQ(parseEd25519PublicKey(QString::fromLatin1(kPublicKey.first(31).toBase64())),
+              std::nullopt);
+}
+
+class ArtifactFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = directory.filePath("file");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kMessage);
+        file.close();
+        artifact.size = kMessage.size();
+        artifact.sha256 =
+            QByteArray::fromHex("454349e422f05297191ead13e21d3db520e5abef52055e4964b82fb213f593a1");
+        artifact.signature = kSignature;
+    }
+    QTemporaryDir directory;
+    QString path;
+    ReleaseArtifact artifact;
+};
+
+TEST_F(ArtifactFile, PassesEveryCheck) {
+    EXPECT_EQ(sha256OfFile(path), artifact.sha256);
+    EXPECT_EQ(verifyArtifactFile(path, artifact, kPublicKey), std::nullopt);
+}
+
+TEST_F(ArtifactFile, EachCheckRefusesOnItsOwn) {
+    const auto refusal = [&](const ReleaseArtifact& changed) {
+        const std::optional<UpdateError> error = verifyArtifactFile(path, changed, kPublicKey);
+        EXPECT_TRUE(error && error->kind == UpdateError::Kind::verification);
+        return error ? error->description : QString();
+    };
+    ReleaseArtifact size = artifact;
+    size.size = 2;
+    EXPECT_TRUE(refusal(size).contains("has 1 bytes"));
+    ReleaseArtifact checksum = artifact;
+    checksum.sha256[0] = char(checksum.sha256[0] ^ 1);
+    EXPECT_TRUE(refusal(checksum).contains("checksum"));
+    ReleaseArtifact signature = artifact;
+    signature.signature[0] = char(signature.signature[0] ^ 1);
+    EXPECT_TRUE(refusal(signature).contains("signature"));
+}
+
+}  // namespace
+}  // namespace spotlark

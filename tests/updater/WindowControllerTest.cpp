@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPushButton>
+#include <optional>
+
+#include "updater/ui/UpdateWindowController.h"
+
+// The updater's window switching, offscreen: one window at a time, and a window that is
+// replaced by the next state never cancels the work that state shows.
+
+namespace spotlark {
+namespace {
+
+using Choice = UpdateUserInterface::Choice;
+
+Release release() {
+    Release value;
+    value.version = QStringLiteral("2.0");
+    value.releaseNotes = QStringLiteral("* New");
+    value.releasePage = QUrl(QStringLiteral("https://spotlark.example/"));
+    return value;
+}
+
+QPushButton* button(QDialog* dialog, const QString& text) {
+    for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
+        if (candidate->text() == text && candidate->isVisibleTo(dialog)) return candidate;
+    }
+    return nullptr;
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(UpdateWindowController, ANewStateReplacesTheWindowWithoutCancelling) {
+    UpdateWindowController windows;
+    int cancels = 0;
+    windows.showChecking([&] { ++cancels; });
+    QPointer<QDialog> checking = windows.window();
+    windows.showUpToDate(QStringLiteral("1.0"));
+    settle();
+    EXPECT_EQ(cancels, 0);
+    EXPECT_FALSE(checking);
+    ASSERT_TRUE(windows.window());
+    EXPECT_TRUE(windows.window()->isVisible());
+    EXPECT_TRUE(button(windows.window(), "OK"));
+}
+
+TEST(UpdateWindowController, ClosingTheProgressWindowCancelsOnce) {
+    UpdateWindowController windows;
+    int cancels = 0;
+    windows.showDownloading(release(), 10, 100, [&] { ++cancels; });
+    QDialog* first = windows.window();
+    windows.showDownloading(release(), 50, 100, [&] { ++cancels; });
+    EXPECT_EQ(windows.window(), first);
+    button(first, "Cancel")->click();
+    settle();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(windows.window());
+}
+
+TEST(UpdateWindowController, TheNewVersionDialogHandsOverExactlyOneChoice) {
+    struct Case {
+        const char* press;  // empty: the window is closed
+        std::optional<Choice> expected;
+    };
+    for (const Case& test :
+         {Case{"Download", Choice::download}, Case{"Skip This Version", Choice::skip},
+          Case{"Remind Me Later", Choice::remindLater}, Case{"", Choice::remindLater}}) {
+        UpdateWindowController windows;
+        std::vector<Choice> choices;
+        windows.showAvailable(release(), QStringLiteral("1.0"), true,
+                              [&](Choice choice) { choices.push_back(choice); });
+        QDialog* dialog = windows.window();
+        EXPECT_TRUE(button(dialog, "Download")->isDefault());
+        if (*test.press) {
+            button(dialog, QString::fromUtf8(test.press))->click();
+        } else {
+            dialog->close();
+        }
+        settle();
+        ASSERT_EQ(choices.size(), 1u) << test.press;
+        EXPECT_EQ(choices.front(), *test.expected) << test.press;
+    }
+}
+
+TEST(UpdateWindowController, AKeylessBuildOffersTheReleasePage) {
+    UpdateWindowController windows;
+    windows.showAvailable(release(), QStringLiteral("1.0"), false, [](Choice) {});
+    EXPECT_FALSE(button(windows.window(), "Download"));
+    EXPECT_TRUE(button(windows.window(), "Open Release Page"));
+    EXPECT_TRUE(button(windows.window(), "Skip This Version"));
+}
+
+TEST(UpdateWindowController, TheReadyWindowOffersTheInstallerAndTheFolder) {
+    UpdateWindowController windows;
+    windows.showReady(release(), QStringLiteral("/tmp/spotlark_2.0.deb"));
+    EXPECT_TRUE(button(windows.window(), "Install…"));
+    EXPECT_TRUE(button(windows.window(), "Show in Folder"));
+    EXPECT_FALSE(button(windows.window(), "Cancel"));
+}
+
+}  // namespace
+}  // namespace spotlark
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,162 @@
+#include "updater/ReleaseDownload.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QTimer>
+
+#include "updater/ArtifactVerification.h"
+#include "updater/UpdateNetwork.h"
+
+namespace spotlark {
+
+ReleaseDownload::ReleaseDownload(UpdateNetwork& network, ReleaseArtifact artifact,
+                                 QByteArray publicKey, QString directory, Progress progress,
+                                 Completion completion, QObject* parent)
+    : QObject(parent),
+      artifact_(std::move(artifact)),
+      publicKey_(std::move(publicKey)),
+      directory_(std::move(directory)),
+      progress_(std::move(progress)),
+      completion_(std::move(completion)) {
+    // Reported from the event loop, so that the caller's state is settled before any answer.
+    QTimer::singleShot(0, this, [this, &network] { start(network); });
+}
+
+ReleaseDownload::~ReleaseDownload() {
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        delete reply_.data();
+    }
+    // A file not yet verified goes with the temporary file's own auto-removal.
+}
+
+QString ReleaseDownload::fileNameFor(const QUrl& url) {
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._+~-]"));
+    QString name = url.fileName().replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty()) name = QStringLiteral("spotlark-update");
+    if (name.startsWith(u'.')) name.replace(0, 1, u'_');
+    return name;
+}
+
+void ReleaseDownload::start(UpdateNetwork& network) {
+    if (!QDir().mkpath(directory_)) {
+        fail(UpdateError::Kind::download,
+             QStringLiteral("The folder %1 could not be created").arg(directory_));
+        return;
+    }
+    const QStorageInfo volume(directory_);
+    if (volume.isValid() && volume.bytesAvailable() >= 0 &&
+        volume.bytesAvailable() < artifact_.size) {
+        fail(UpdateError::Kind::download,
+             QStringLiteral("There is not enough free space in %1").arg(directory_));
+        return;
+    }
+    // Hidden and owner-only until verified, so that nobody opens a half-written file.
+    file_.setFileTemplate(QDir(directory_).filePath(QStringLiteral(".spotlark-download-XXXXXX")));
+    if (!file_.open()) {
+        fail(UpdateError::Kind::download,
+             QStringLiteral("The download could not be stored in %1: %2")
+                 .arg(directory_, file_.errorString()));
+        return;
+    }
+    reply_ = network.get(artifact_.url);
+    if (!reply_) {
+        complete(UpdateNetwork::refusedAddress(artifact_.url));
+        return;
+    }
+    connect(reply_, &QNetworkReply::readyRead, this, &ReleaseDownload::receive);
+    connect(reply_, &QNetworkReply::finished, this, &ReleaseDownload::finish);
+}
+
+void ReleaseDownload::receive() {
+    if (stopped_) return;
+    const QByteArray bytes = reply_->readAll();
+    if (written_ + bytes.size() > artifact_.size) {
+        stopped_ = UpdateError{
+            UpdateError::Kind::download,
+            QStringLiteral("The download is larger than the stated %1 bytes").arg(artifact_.size)};
+        reply_->abort();
+        return;
+    }
+    if (file_.write(bytes) != bytes.size()) {
+        stopped_ = UpdateError{
+            UpdateError::Kind::download,
+            QStringLiteral("The download could not be written: %1").arg(file_.errorString())};
+        reply_->abort();
+        return;
+    }
+    written_ += bytes.size();
+    if (progress_) progress_(written_, artifact_.size);
+}
+
+void ReleaseDownload::finish() {
+    receive();
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+    if (stopped_) return complete(*stopped_);
+    if (const std::optional<UpdateError> failure = UpdateNetwork::failureOf(*reply)) {
+        return complete(*failure);
+    }
+    if (written_ != artifact_.size) {
+        return fail(UpdateError::Kind::download,
+                    QStringLiteral("The download ended after %1 of %2 bytes")
+                        .arg(written_)
+                        .arg(artifact_.size));
+    }
+    if (!file_.flush()) {
+        return fail(
+            UpdateError::Kind::download,
+            QStringLiteral("The download could not be written: %1").arg(file_.errorString()));
+    }
+    if (std::optional<UpdateError> refused =
+            verifyArtifactFile(file_.fileName(), artifact_, publicKey_)) {
+        return complete(*refused);
+    }
+    const std::optional<QString> path = moveToFinalName();
+    if (!path) {
+        return fail(UpdateError::Kind::download,
+                    QStringLiteral("The verified file could not be moved into %1").arg(directory_));
+    }
+    complete(*path);
+}
+
+std::optional<QString> ReleaseDownload::moveToFinalName() {
+    const QFileInfo name(fileNameFor(artifact_.url));
+    const QDir directory(directory_);
+    file_.close();
+    // Never over a file the user already has: the first free "name (n).suffix" is taken.
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const QString candidate =
+            attempt == 1 ? name.fileName()
+                         : QStringLiteral("%1 (%2)%3")
+                               .arg(name.completeBaseName())
+                               .arg(attempt)
+                               .arg(name.suffix().isEmpty() ? QString() : "." + name.suffix());
+        const QString path = directory.filePath(candidate);
+        if (QFileInfo::exists(path)) continue;
+        if (!file_.rename(path)) continue;
+        file_.setAutoRemove(false);
+        QFile::setPermissions(
+            path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        return path;
+    }
+    return std::nullopt;
+}
+
+void ReleaseDownload::fail(UpdateError::Kind kind, const QString& description) {
+    complete(UpdateError{kind, description});
+}
+
+void ReleaseDownload::complete(DownloadResult result) {
+    if (std::holds_alternative<UpdateError>(result)) file_.remove();
+    const Completion completion = std::exchange(completion_, nullptr);
+    if (completion) completion(std::move(result));
+}
+
+}  // namespace spotlark

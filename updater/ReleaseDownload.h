@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTemporaryFile>
+#include <functional>
+#include <optional>
+#include <variant>
+
+#include "updater/Release.h"
+#include "updater/UpdateError.h"
+
+class QNetworkReply;
+
+namespace spotlark {
+
+class UpdateNetwork;
+
+// The path of a verified file, or why there is none.
+using DownloadResult = std::variant<QString, UpdateError>;
+
+// One artifact from the first byte to a verified file. The bytes go into a temporary file
+// beside the final one; a transfer that grows beyond the stated size is stopped at once, and
+// a file that fails any check is deleted before the completion hears of it. Only a file that
+// passed every check gets its final name.
+class ReleaseDownload final : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(DownloadResult)>;
+    using Progress = std::function<void(qint64 received, qint64 total)>;
+
+    ReleaseDownload(UpdateNetwork& network, ReleaseArtifact artifact, QByteArray publicKey,
+                    QString directory, Progress progress, Completion completion,
+                    QObject* parent = nullptr);
+    // Stops a transfer still running and deletes its partial file, without calling back.
+    ~ReleaseDownload() override;
+
+    // The name the file gets in the download directory: the address's file name with
+    // anything but letters, digits and . _ + ~ - replaced, and never hidden.
+    static QString fileNameFor(const QUrl& url);
+
+private:
+    void start(UpdateNetwork& network);
+    void receive();
+    void finish();
+    void complete(DownloadResult result);
+    void fail(UpdateError::Kind kind, const QString& description);
+    std::optional<QString> moveToFinalName();
+
+    ReleaseArtifact artifact_;
+    QByteArray publicKey_;
+    QString directory_;
+    Progress progress_;
+    Completion completion_;
+    QTemporaryFile file_;
+    QPointer<QNetworkReply> reply_;
+    qint64 written_ = 0;
+    std::optional<UpdateError> stopped_;
+};
+
+}  // namespace spotlark

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace spotlark {
+
+// Why a check or a download did not come to a trusted file. The kind picks the headline the
+// user reads; the description says what exactly failed.
+struct UpdateError {
+    enum class Kind {
+        network,       // the server could not be reached or did not answer properly
+        feed,          // the release feed is not a valid document
+        download,      // the file came short, too long, or could not be stored
+        verification,  // checksum or signature does not match
+    };
+    Kind kind = Kind::network;
+    QString description;
+};
+
+}  // namespace spotlark

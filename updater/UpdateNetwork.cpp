@@ -1,0 +1,64 @@
+#include "updater/UpdateNetwork.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+namespace spotlark {
+
+UpdateNetwork::UpdateNetwork(UpdateNetworkOptions options) : options_(std::move(options)) {}
+
+QNetworkReply* UpdateNetwork::get(const QUrl& url) {
+    if (url.scheme() != QLatin1String("https")) return nullptr;
+    QNetworkRequest request(url);
+    // Starting from https this follows https only; a redirect to http ends the transfer with
+    // InsecureRedirectError, and schemes the client cannot speak end it too.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(static_cast<int>(options_.transferTimeout.count()));
+    if (!options_.extraCaCertificates.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(options_.extraCaCertificates);
+        request.setSslConfiguration(tls);
+    }
+    return network_.get(request);
+}
+
+UpdateError UpdateNetwork::refusedAddress(const QUrl& url) {
+    return UpdateError{
+        UpdateError::Kind::network,
+        QStringLiteral("Refused to contact a non-HTTPS address: %1").arg(url.toDisplayString())};
+}
+
+std::optional<UpdateError> UpdateNetwork::failureOf(const QNetworkReply& reply) {
+    const auto failed = [](const QString& description) {
+        return UpdateError{UpdateError::Kind::network, description};
+    };
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const auto badStatus = [&] {
+        return failed(QStringLiteral("%1 answered with HTTP status %2")
+                          .arg(reply.url().toDisplayString())
+                          .arg(status.toInt()));
+    };
+    switch (reply.error()) {
+        case QNetworkReply::NoError:
+            break;
+        case QNetworkReply::InsecureRedirectError:
+        case QNetworkReply::ProtocolUnknownError:
+            return failed(
+                QStringLiteral("Refused a redirect to a non-HTTPS address: %1")
+                    .arg(reply.header(QNetworkRequest::LocationHeader).toUrl().toDisplayString()));
+        case QNetworkReply::OperationCanceledError:
+            // Only the transfer timeout cancels a reply that the updater did not abort itself.
+            return failed(QStringLiteral("%1 did not answer in time").arg(reply.url().host()));
+        default:
+            // The server answered, but not with the file: its status says more than Qt's text.
+            if (status.isValid() && status.toInt() != 200) return badStatus();
+            return failed(reply.errorString());
+    }
+    if (reply.url().scheme() != QLatin1String("https")) return refusedAddress(reply.url());
+    if (status.toInt() != 200) return badStatus();
+    return std::nullopt;
+}
+
+}  // namespace spotlark

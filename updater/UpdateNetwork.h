@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QSslCertificate>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+
+#include "updater/UpdateError.h"
+
+class QNetworkReply;
+
+namespace spotlark {
+
+struct UpdateNetworkOptions {
+    // Trusted in addition to the system's authorities, never instead of verification.
+    QList<QSslCertificate> extraCaCertificates;
+    // How long a transfer may go without receiving a byte.
+    std::chrono::milliseconds transferTimeout{std::chrono::seconds(30)};
+};
+
+// The one road the updater takes to the network: https only, certificates always verified,
+// redirects followed only when they stay on https.
+class UpdateNetwork final {
+public:
+    explicit UpdateNetwork(UpdateNetworkOptions options = {});
+    UpdateNetwork(const UpdateNetwork&) = delete;
+    UpdateNetwork& operator=(const UpdateNetwork&) = delete;
+
+    // Starts a GET; nullptr, with nothing sent, for an address that is not https.
+    QNetworkReply* get(const QUrl& url);
+
+    static UpdateError refusedAddress(const QUrl& url);
+    // What went wrong with a finished reply that we did not abort ourselves: the transfer, a
+    // redirect off https, or a status other than 200. Empty for a good answer.
+    static std::optional<UpdateError> failureOf(const QNetworkReply& reply);
+
+private:
+    UpdateNetworkOptions options_;
+    QNetworkAccessManager network_;
+};
+
+}  // namespace spotlark

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace spotlark {
+
+Q_DECLARE_LOGGING_CATEGORY(lcUpdater)
+
+}  // namespace spotlark

@@ -1,0 +1,69 @@
+#include "updater/ui/UpdateAvailableDialog.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "updater/ui/ReleaseNotesView.h"
+
+namespace spotlark {
+
+using Choice = UpdateUserInterface::Choice;
+
+UpdateAvailableDialog::UpdateAvailableDialog(const Release& release, const QString& currentVersion,
+                                             bool canDownload, std::function<void(Choice)> choose)
+    : UpdateDialogFrame(updaterIcon(), tr("A new version of Spotlark is available!"),
+                        canDownload
+                            ? tr("Spotlark %1 is now available—you have %2. Would you like to "
+                                 "download it now?")
+                                  .arg(release.version, currentVersion)
+                            : tr("Spotlark %1 is now available—you have %2. Its release page "
+                                 "tells how to install it.")
+                                  .arg(release.version, currentVersion)),
+      choose_(std::move(choose)) {
+    auto* notesTitle = new QLabel(
+        release.publishedAt
+            ? tr("Release Notes (published %1):")
+                  .arg(QLocale().toString(release.publishedAt->date(), QLocale::LongFormat))
+            : tr("Release Notes:"));
+    QFont bold = notesTitle->font();
+    bold.setBold(true);
+    notesTitle->setFont(bold);
+    body()->addSpacing(8);
+    body()->addWidget(notesTitle);
+    body()->addWidget(new ReleaseNotesView(release.releaseNotes), 1);
+
+    QPushButton* skip = addButton(tr("Skip This Version"), QDialogButtonBox::DestructiveRole);
+    QPushButton* later = addButton(tr("Remind Me Later"), QDialogButtonBox::RejectRole);
+    QPushButton* primary = addButton(canDownload ? tr("Download") : tr("Open Release Page"),
+                                     QDialogButtonBox::AcceptRole);
+    primary->setDefault(true);
+    primary->setFocus();
+
+    connect(skip, &QPushButton::clicked, this, [this] {
+        chooseOnce(Choice::skip);
+        close();
+    });
+    connect(later, &QPushButton::clicked, this, [this] { close(); });
+    const QUrl page = release.releasePage;
+    connect(primary, &QPushButton::clicked, this, [this, canDownload, page] {
+        if (canDownload) {
+            chooseOnce(Choice::download);
+        } else {
+            QDesktopServices::openUrl(page);
+            chooseOnce(Choice::remindLater);
+        }
+        close();
+    });
+    // Closing the window any other way is a "later".
+    connect(this, &QDialog::finished, this, [this] { chooseOnce(Choice::remindLater); });
+    resize(560, 420);
+}
+
+void UpdateAvailableDialog::chooseOnce(Choice choice) {
+    if (const auto choose = std::exchange(choose_, nullptr)) choose(choice);
+}
+
+}  // namespace spotlark
