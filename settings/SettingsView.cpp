@@ -1,7 +1,9 @@
 #include "settings/SettingsView.h"
 
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "settings/DonationSettingsView.h"
 #include "settings/GeneralSettingsPane.h"
@@ -12,36 +14,48 @@ namespace spotlark {
 
 SettingsView::SettingsView(const SettingsEnvironment& environment, QWidget* parent)
     : QWidget(parent),
-      tabs_(new QTabWidget(this)),
+      tabBar_(new QTabBar(this)),
+      pages_(new QStackedWidget(this)),
       general_(new GeneralSettingsPane(environment.launchAtLogin, environment.shortcuts,
                                        environment.keyboardLayout, environment.openUrl)),
       update_(new UpdateSettingsPane(environment.updater)) {
     setWindowTitle(tr("Spotlark Settings"));
-    setMaximumWidth(kMaximumWidth);
-    tabs_->setAccessibleName(tr("Settings"));
-    tabs_->addTab(general_, generalTabIcon(), tr("General"));
-    tabs_->addTab(update_, updateTabIcon(), tr("Update"));
-    tabs_->addTab(new DonationSettingsView(environment.openUrl), donationTabIcon(),
-                  tr("Donation"));
-    tabs_->setCurrentIndex(0);
+    tabBar_->setAccessibleName(tr("Settings"));
+    tabBar_->setExpanding(false);
+    tabBar_->setDrawBase(false);
+    addPage(general_, generalTabIcon(), tr("General"));
+    addPage(update_, updateTabIcon(), tr("Update"));
+    addPage(new DonationSettingsView(environment.openUrl), donationTabIcon(), tr("Donation"));
 
     auto* layout = new QVBoxLayout(this);
-    // The window takes the size its content asks for, so it follows the tab on show.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(tabs_);
-    connect(tabs_, &QTabWidget::currentChanged, this, &SettingsView::fitSelectedTab);
-    fitSelectedTab(0);
+    layout->addWidget(tabBar_, 0, Qt::AlignHCenter);
+    layout->addWidget(pages_);
+    connect(tabBar_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    connect(tabBar_, &QTabBar::currentChanged, this, &SettingsView::fitSelectedTab);
+    tabBar_->setCurrentIndex(0);
+    fitSelectedTab();
 }
 
-void SettingsView::fitSelectedTab(int index) {
-    // A tab widget is as tall as its tallest page unless the others opt out of its size.
-    for (int i = 0; i < tabs_->count(); ++i) {
-        tabs_->widget(i)->setSizePolicy(QSizePolicy::Preferred, i == index
-                                                                    ? QSizePolicy::Fixed
-                                                                    : QSizePolicy::Ignored);
+void SettingsView::addPage(QWidget* page, const QIcon& icon, const QString& title) {
+    tabBar_->addTab(icon, title);
+    pages_->addWidget(page);
+}
+
+void SettingsView::fitSelectedTab() {
+    const QMargins margins = layout()->contentsMargins();
+    const int horizontal = margins.left() + margins.right();
+    int contentWidth = tabBar_->sizeHint().width();
+    for (int i = 0; i < pages_->count(); ++i) {
+        contentWidth = std::max(contentWidth, pages_->widget(i)->sizeHint().width());
     }
-    tabs_->updateGeometry();
-    layout()->activate();
+    // The same width on every tab; only the height follows the page.
+    const int width = std::min(kMaximumWidth, contentWidth + horizontal);
+    QWidget* page = pages_->currentWidget();
+    const int pageWidth = width - horizontal;
+    const int pageHeight = page->hasHeightForWidth() ? page->heightForWidth(pageWidth)
+                                                     : page->sizeHint().height();
+    setFixedSize(width, margins.top() + tabBar_->sizeHint().height() + layout()->spacing() +
+                            pageHeight + margins.bottom());
 }
 
 }  // namespace spotlark

@@ -4,15 +4,17 @@
 
 #include "settings/SettingsEnvironment.h"
 
-class QTabWidget;
+class QStackedWidget;
+class QTabBar;
 
 namespace spotlark {
 
 class GeneralSettingsPane;
 class UpdateSettingsPane;
 
-// The three tabs, General, Update and Donation; the window is as tall as the tab on show
-// and never wider than kMaximumWidth.
+// The three tabs, General, Update and Donation. The window is as tall as the tab on show
+// needs and never wider than kMaximumWidth. (A QTabWidget would be as tall as its tallest
+// page, so the bar and the pages are laid out here.)
 class SettingsView final : public QWidget {
     Q_OBJECT
 public:
@@ -20,14 +22,17 @@ public:
 
     explicit SettingsView(const SettingsEnvironment& environment, QWidget* parent = nullptr);
 
-    QTabWidget* tabs() const { return tabs_; }
+    QTabBar* tabBar() const { return tabBar_; }
+    QStackedWidget* pages() const { return pages_; }
     GeneralSettingsPane* generalPane() const { return general_; }
     UpdateSettingsPane* updatePane() const { return update_; }
 
 private:
-    void fitSelectedTab(int index);
+    void addPage(QWidget* page, const QIcon& icon, const QString& title);
+    void fitSelectedTab();
 
-    QTabWidget* tabs_;
+    QTabBar* tabBar_;
+    QStackedWidget* pages_;
     GeneralSettingsPane* general_;
     UpdateSettingsPane* update_;
 };

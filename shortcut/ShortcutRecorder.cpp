@@ -42,6 +42,10 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, QString name,
         tr("Click, then press the key combination. Backspace clears it, Escape cancels."));
     setToolTip(accessibleDescription());
     addAction(clearAction_, QLineEdit::TrailingPosition);
+    // The button Qt makes for the action has only an icon; name it for screen readers.
+    for (QObject* button : clearAction_->associatedObjects()) {
+        if (button->isWidgetType()) static_cast<QWidget*>(button)->setAccessibleName(clearAction_->text());
+    }
     connect(clearAction_, &QAction::triggered, this,
             [this] { shortcuts_.clearShortcut(name_); });
     connect(&shortcuts_, &GlobalShortcuts::shortcutChanged, this, [this](const QString& changed) {
@@ -52,6 +56,7 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, QString name,
 
 ShortcutRecorder::~ShortcutRecorder() {
     if (isCapturing_) {
+        releaseKeyboard();
         qApp->removeEventFilter(this);
         shortcuts_.setPaused(false);
     }
@@ -61,6 +66,9 @@ void ShortcutRecorder::startCapture() {
     if (isCapturing_) return;
     isCapturing_ = true;
     shortcuts_.setPaused(true);
+    // Our own keyboard grab outranks every other program's hot-key grab, so a combination
+    // another program holds reaches us and can be named as taken instead of vanishing.
+    grabKeyboard();
     qApp->installEventFilter(this);
     refresh();
     emit capturingChanged(true);
@@ -69,6 +77,7 @@ void ShortcutRecorder::startCapture() {
 void ShortcutRecorder::endCapture() {
     if (!isCapturing_) return;
     isCapturing_ = false;
+    releaseKeyboard();
     qApp->removeEventFilter(this);
     shortcuts_.setPaused(false);
     refresh();
@@ -186,6 +195,7 @@ QMessageBox* ShortcutRecorder::makeAlert(const QString& text) {
                                 window());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
+    releaseKeyboard();
     alert_ = box;
     return box;
 }
@@ -221,6 +231,7 @@ void ShortcutRecorder::alertClosed() {
     // Back to the field, still capturing.
     activateWindow();
     setFocus(Qt::OtherFocusReason);
+    if (isCapturing_) grabKeyboard();
 }
 
 }  // namespace spotlark
