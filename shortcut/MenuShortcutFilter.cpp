@@ -7,6 +7,26 @@
 #include "shortcut/CarbonKeyMap.h"
 
 namespace spotlark {
+namespace {
+
+bool isModifierOf(int qtKey, std::uint32_t carbonModifiers) {
+    switch (qtKey) {
+    case Qt::Key_Control:
+        return carbonModifiers & kCarbonControl;
+    case Qt::Key_Alt:
+        return carbonModifiers & kCarbonOption;
+    case Qt::Key_Shift:
+        return carbonModifiers & kCarbonShift;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return carbonModifiers & kCarbonCommand;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
 
 MenuShortcutFilter::MenuShortcutFilter(GlobalShortcuts& shortcuts, QString name, QObject* parent)
     : QObject(parent), shortcuts_(shortcuts), name_(std::move(name)) {}
@@ -22,10 +42,27 @@ bool MenuShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyRelease) {
         if (key->isAutoRepeat() || heldKeyCode_ != key->nativeScanCode()) return false;
         heldKeyCode_.reset();
+        released_ = {key->nativeScanCode(), key->timestamp()};
         return true;
     }
-    if (key->isAutoRepeat()) return false;
+    // Qt's connection does not ask for detectable auto-repeat, so a held key may arrive as
+    // release-and-press pairs with one timestamp; such a press is a repeat too.
+    const bool isRepeat =
+        key->isAutoRepeat() ||
+        (released_ && released_->first == key->nativeScanCode() &&
+         released_->second == key->timestamp());
+    if (isRepeat) {
+        if (released_ && released_->first == key->nativeScanCode()) {
+            heldKeyCode_ = key->nativeScanCode();
+        }
+        return false;
+    }
     const auto stored = shortcuts_.shortcut(name_);
+    if (stored && isModifierOf(key->key(), stored->carbonModifiers)) {
+        // A menu closes on a lone Alt; the first keys of the combination must not close it
+        // before the combination is complete.
+        return true;
+    }
     const auto keyCode = carbonKeyCodeFromX(key->nativeScanCode());
     if (!stored || !keyCode || *keyCode != stored->carbonKeyCode ||
         carbonModifiersFromX(key->nativeModifiers()) != stored->carbonModifiers) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <optional>
+#include <utility>
 
 #include "shortcut/GlobalShortcuts.h"
 
@@ -25,6 +26,8 @@ private:
     QString name_;
     // The X key code of the press we took, so that its release is taken too.
     std::optional<quint32> heldKeyCode_;
+    // The key code and time of the last release we took.
+    std::optional<std::pair<quint32, quint64>> released_;
 };
 
 }  // namespace spotlark
