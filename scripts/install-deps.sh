@@ -14,7 +14,7 @@ packages=(
     # tests
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick xcompmgr picom fonts-dejavu-core
-    dbus libglib2.0-bin python3-dbusmock python3-xlib openssl
+    dbus libglib2.0-bin python3-dbusmock python3-xlib openssl desktop-file-utils dex
 )
 
 missing=()

@@ -8,8 +8,7 @@
 namespace spotlark {
 
 SettingsForm::SettingsForm(QWidget* pane) : pane_(pane) {
-    auto* layout = new QVBoxLayout(pane);
-    layout->setAlignment(Qt::AlignTop | Qt::AlignLeading);
+    new QVBoxLayout(pane);
     pane->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

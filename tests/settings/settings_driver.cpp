@@ -2,8 +2,10 @@
 // GlobalShortcuts with the X11 registrar, the autostart entry, the popup key watcher), with a
 // stand-in updater. Reports on stdout: "pressed" per flash, "menu-key CODE" for every key that
 // reaches the open menu, and one answer line per command read from stdin:
-//   show | recorder-geometry | state | alert-button TEXT | tab N | menu | close-menu | quit
+//   show | recorder-geometry | switch-geometry | switch? | geometry | state | alert-button TEXT | tab N |
+//   menu | menu? | close-menu | quit
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -71,9 +73,20 @@ public:
             SettingsWindowController::show(environment_);
             say(QStringLiteral("shown"));
         } else if (command == u"recorder-geometry" && view) {
-            auto* recorder = view->generalPane()->recorder();
-            const QRect r(recorder->mapToGlobal(QPoint(0, 0)), recorder->size());
-            say(QStringLiteral("recorder %1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+            say(widgetGeometry(QStringLiteral("recorder"), view->generalPane()->recorder()));
+        } else if (command == u"switch-geometry" && view) {
+            say(widgetGeometry(QStringLiteral("switch"), view->generalPane()->launchAtLoginSwitch()));
+        } else if (command == u"switch?" && view) {
+            say(QStringLiteral("switch %1").arg(
+                view->generalPane()->launchAtLoginSwitch()->isChecked() ? "on" : "off"));
+        } else if (command == u"geometry" && view) {
+            // The window with its alert, if one is up: what a screenshot should show.
+            QRect area = view->frameGeometry();
+            if (const QMessageBox* alert = view->generalPane()->recorder()->alert()) {
+                area = area.united(alert->frameGeometry());
+            }
+            say(QStringLiteral("geometry %1x%2+%3+%4")
+                    .arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()));
         } else if (command == u"state" && view) {
             auto* recorder = view->generalPane()->recorder();
             const QMessageBox* alert = recorder->alert();
@@ -106,6 +119,11 @@ public:
     }
 
 private:
+    static QString widgetGeometry(const QString& name, const QWidget* widget) {
+        const QRect r(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        return QStringLiteral("%1 %2 %3 %4 %5").arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
     void clickAlertButton(SettingsView* view, const QString& text) {
         QMessageBox* alert = view->generalPane()->recorder()->alert();
         for (auto* button : alert ? alert->buttons() : QList<QAbstractButton*>()) {

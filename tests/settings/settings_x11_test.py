@@ -47,8 +47,9 @@ def main(driver, screenshots):
             subprocess.run(["xdotool", *args], env=desktop.env, check=True)
 
         def screenshot(name):
-            subprocess.run(["import", "-window", "root", os.path.join(screenshots, name)],
-                           env=desktop.env, check=True)
+            area = command("geometry", r"^geometry ").split()[1]
+            subprocess.run(["import", "-window", "root", "-crop", area, "+repage",
+                            os.path.join(screenshots, name)], env=desktop.env, check=True)
 
         def stored():
             try:
@@ -77,6 +78,7 @@ def main(driver, screenshots):
         now = state()
         assert now["capturing"] == "0" and now["registered"] == "1", now
         assert now["text"] == "Ctrl+Alt+Super+F", now
+        screenshot("settings-general-recorded.png")
         xdotool("key", "ctrl+alt+super+f")
         out.expect(r"^pressed$")
         assert flashes() == [], "one press flashed more than once"
@@ -150,8 +152,23 @@ def main(driver, screenshots):
         out.expect(r"^menu-key 116$")
         command("close-menu", r"^menu closed$")
 
-        # Start at login, clicked as a user would: the autostart entry appears.
-        xdotool("key", "Escape")
+        # Start at login, clicked as a user would: an autostart entry that runs this program
+        # appears, and goes again.
+        autostart = os.path.join(config, "autostart")
+        sx, sy, sw, sh = map(int, command("switch-geometry", r"^switch ").split()[1:])
+        xdotool("mousemove", str(sx + 8), str(sy + sh // 2), "click", "1")
+        wait_until(lambda: os.path.isdir(autostart) and os.listdir(autostart),
+                   what="the autostart entry")
+        assert command("switch?", r"^switch ") == "switch on"
+        entry = os.path.join(autostart, os.listdir(autostart)[0])
+        subprocess.run(["desktop-file-validate", entry], check=True)
+        dex = subprocess.run(["dex", "--autostart", "--dry-run", "--search-paths", autostart],
+                             env=env, capture_output=True, text=True, check=True)
+        assert f"Executing command: {os.path.realpath(driver)}" in dex.stdout, dex.stdout
+        xdotool("click", "1")
+        wait_until(lambda: not os.listdir(autostart), what="the entry to be removed")
+        assert command("switch?", r"^switch ") == "switch off"
+
         for index, name in ((1, "settings-update.png"), (2, "settings-donation.png"),
                             (0, None)):
             command(f"tab {index}", r"^tab shown$")
