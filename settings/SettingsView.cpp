@@ -52,8 +52,8 @@ void SettingsView::fitSelectedTab() {
     const int width = std::min(kMaximumWidth, contentWidth + horizontal);
     QWidget* page = pages_->currentWidget();
     const int pageWidth = width - horizontal;
-    const int pageHeight = page->hasHeightForWidth() ? page->heightForWidth(pageWidth)
-                                                     : page->sizeHint().height();
+    const int pageHeight =
+        page->hasHeightForWidth() ? page->heightForWidth(pageWidth) : page->sizeHint().height();
     setFixedSize(width, margins.top() + tabBar_->sizeHint().height() + layout()->spacing() +
                             pageHeight + margins.bottom());
 }

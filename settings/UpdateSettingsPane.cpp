@@ -53,8 +53,8 @@ UpdateSettingsPane::UpdateSettingsPane(UpdaterController& updater, QWidget* pare
 
     connect(&updater, &UpdaterController::automaticallyChecksForUpdatesChanged, this,
             &UpdateSettingsPane::showAutomaticChecks);
-    connect(&updater, &UpdaterController::automaticallyDownloadsUpdatesChanged,
-            automaticDownloads_, &QCheckBox::setChecked);
+    connect(&updater, &UpdaterController::automaticallyDownloadsUpdatesChanged, automaticDownloads_,
+            &QCheckBox::setChecked);
     connect(&updater, &UpdaterController::updateCheckIntervalChanged, this,
             &UpdateSettingsPane::showInterval);
 }

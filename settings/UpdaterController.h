@@ -15,10 +15,7 @@ struct CheckIntervalOption {
 };
 
 inline constexpr std::array<CheckIntervalOption, 4> checkIntervalOptions{{
-    {"Hourly", 3600},
-    {"Daily", 86400},
-    {"Weekly", 604800},
-    {"Monthly", 2592000},  // 30 days
+    {"Hourly", 3600}, {"Daily", 86400}, {"Weekly", 604800}, {"Monthly", 2592000},  // 30 days
 }};
 
 // The updater's three preferences as observable properties, read once at construction and

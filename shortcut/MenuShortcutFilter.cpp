@@ -11,18 +11,18 @@ namespace {
 
 bool isModifierOf(int qtKey, std::uint32_t carbonModifiers) {
     switch (qtKey) {
-    case Qt::Key_Control:
-        return carbonModifiers & kCarbonControl;
-    case Qt::Key_Alt:
-        return carbonModifiers & kCarbonOption;
-    case Qt::Key_Shift:
-        return carbonModifiers & kCarbonShift;
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-        return carbonModifiers & kCarbonCommand;
-    default:
-        return false;
+        case Qt::Key_Control:
+            return carbonModifiers & kCarbonControl;
+        case Qt::Key_Alt:
+            return carbonModifiers & kCarbonOption;
+        case Qt::Key_Shift:
+            return carbonModifiers & kCarbonShift;
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            return carbonModifiers & kCarbonCommand;
+        default:
+            return false;
     }
 }
 
@@ -48,9 +48,8 @@ bool MenuShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
     // Qt's connection does not ask for detectable auto-repeat, so a held key may arrive as
     // release-and-press pairs with one timestamp; such a press is a repeat too.
     const bool isRepeat =
-        key->isAutoRepeat() ||
-        (released_ && released_->first == key->nativeScanCode() &&
-         released_->second == key->timestamp());
+        key->isAutoRepeat() || (released_ && released_->first == key->nativeScanCode() &&
+                                released_->second == key->timestamp());
     if (isRepeat) {
         if (released_ && released_->first == key->nativeScanCode()) {
             heldKeyCode_ = key->nativeScanCode();

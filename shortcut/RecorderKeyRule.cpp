@@ -10,19 +10,19 @@ namespace spotlark {
 namespace {
 
 constexpr std::array kModifierOnlyKeys{
-    Qt::Key_Shift,   Qt::Key_Control, Qt::Key_Alt,     Qt::Key_Meta,  Qt::Key_Super_L,
-    Qt::Key_Super_R, Qt::Key_Hyper_L, Qt::Key_Hyper_R, Qt::Key_AltGr, Qt::Key_CapsLock,
-    Qt::Key_Mode_switch,
+    Qt::Key_Shift,   Qt::Key_Control,  Qt::Key_Alt,         Qt::Key_Meta,
+    Qt::Key_Super_L, Qt::Key_Super_R,  Qt::Key_Hyper_L,     Qt::Key_Hyper_R,
+    Qt::Key_AltGr,   Qt::Key_CapsLock, Qt::Key_Mode_switch,
 };
 
 // Keys that carry the original keyboard's fn (or Help) flag by themselves: F1 to F20, the
 // arrows, Home, End, Page Up, Page Down, Forward Delete and Help (where Insert sits).
 constexpr std::array<std::uint32_t, 30> kFunctionFlagKeys{
-    0x7A, 0x78, 0x63, 0x76, 0x60, 0x61, 0x62, 0x64, 0x65, 0x6D, 0x67,
-    0x6F, 0x69, 0x6B, 0x71, 0x6A, 0x40, 0x4F, 0x50, 0x5A,  // F1 to F20
-    0x7B, 0x7C, 0x7D, 0x7E,                                // arrows
-    0x73, 0x77, 0x74, 0x79,                                // Home, End, Page Up, Page Down
-    0x75, 0x72,                                            // Forward Delete, Help
+    0x7A, 0x78, 0x63, 0x76, 0x60, 0x61, 0x62, 0x64, 0x65, 0x6D,
+    0x67, 0x6F, 0x69, 0x6B, 0x71, 0x6A, 0x40, 0x4F, 0x50, 0x5A,  // F1 to F20
+    0x7B, 0x7C, 0x7D, 0x7E,                                      // arrows
+    0x73, 0x77, 0x74, 0x79,                                      // Home, End, Page Up, Page Down
+    0x75, 0x72,                                                  // Forward Delete, Help
 };
 
 }  // namespace

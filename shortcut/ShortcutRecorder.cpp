@@ -44,10 +44,10 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, QString name,
     addAction(clearAction_, QLineEdit::TrailingPosition);
     // The button Qt makes for the action has only an icon; name it for screen readers.
     for (QObject* button : clearAction_->associatedObjects()) {
-        if (button->isWidgetType()) static_cast<QWidget*>(button)->setAccessibleName(clearAction_->text());
+        if (button->isWidgetType())
+            static_cast<QWidget*>(button)->setAccessibleName(clearAction_->text());
     }
-    connect(clearAction_, &QAction::triggered, this,
-            [this] { shortcuts_.clearShortcut(name_); });
+    connect(clearAction_, &QAction::triggered, this, [this] { shortcuts_.clearShortcut(name_); });
     connect(&shortcuts_, &GlobalShortcuts::shortcutChanged, this, [this](const QString& changed) {
         if (changed == name_) refresh();
     });
@@ -116,49 +116,48 @@ void ShortcutRecorder::keyPressEvent(QKeyEvent* event) {
         return;
     }
     switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        startCapture();
-        return;
-    default:
-        event->ignore();
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            startCapture();
+            return;
+        default:
+            event->ignore();
     }
 }
 
 void ShortcutRecorder::handleCapturedKey(QKeyEvent* event) {
     event->accept();
     if (event->isAutoRepeat()) return;
-    const RecorderKeyPress press{event->key(), event->nativeScanCode(),
-                                 event->nativeModifiers()};
+    const RecorderKeyPress press{event->key(), event->nativeScanCode(), event->nativeModifiers()};
     const RecorderKeyDecision decision = decideRecorderKey(press, menuItems_);
     switch (decision.outcome) {
-    case RecorderKeyOutcome::Ignore:
-        return;
-    case RecorderKeyOutcome::EndCapture:
-        endCapture();
-        focusNextChild();
-        return;
-    case RecorderKeyOutcome::Clear:
-        shortcuts_.clearShortcut(name_);
-        return;
-    case RecorderKeyOutcome::Cancel:
-        endCapture();
-        return;
-    case RecorderKeyOutcome::Beep:
-        QApplication::beep();
-        emit beeped();
-        return;
-    case RecorderKeyOutcome::MenuConflict:
-        showMenuConflict(decision.menuItemTitle);
-        return;
-    case RecorderKeyOutcome::Candidate:
-        if (shortcuts_.isTakenElsewhere(decision.value)) {
-            showSystemConflict(decision.value);
-        } else {
-            record(decision.value);
-        }
-        return;
+        case RecorderKeyOutcome::Ignore:
+            return;
+        case RecorderKeyOutcome::EndCapture:
+            endCapture();
+            focusNextChild();
+            return;
+        case RecorderKeyOutcome::Clear:
+            shortcuts_.clearShortcut(name_);
+            return;
+        case RecorderKeyOutcome::Cancel:
+            endCapture();
+            return;
+        case RecorderKeyOutcome::Beep:
+            QApplication::beep();
+            emit beeped();
+            return;
+        case RecorderKeyOutcome::MenuConflict:
+            showMenuConflict(decision.menuItemTitle);
+            return;
+        case RecorderKeyOutcome::Candidate:
+            if (shortcuts_.isTakenElsewhere(decision.value)) {
+                showSystemConflict(decision.value);
+            } else {
+                record(decision.value);
+            }
+            return;
     }
 }
 

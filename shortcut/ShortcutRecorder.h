@@ -9,8 +9,6 @@
 #include "shortcut/GlobalShortcuts.h"
 #include "shortcut/MenuKeyEquivalent.h"
 
-
-
 namespace spotlark {
 
 // The field where the user records, sees and clears a named global shortcut. Clicking it (or

@@ -25,11 +25,16 @@ QString unescapeValue(const QString& value) {
             continue;
         }
         const QChar next = value[++i];
-        if (next == u's') out += u' ';
-        else if (next == u'n') out += u'\n';
-        else if (next == u't') out += u'\t';
-        else if (next == u'r') out += u'\r';
-        else out += next;
+        if (next == u's')
+            out += u' ';
+        else if (next == u'n')
+            out += u'\n';
+        else if (next == u't')
+            out += u'\t';
+        else if (next == u'r')
+            out += u'\r';
+        else
+            out += next;
     }
     return out;
 }

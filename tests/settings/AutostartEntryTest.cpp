@@ -74,13 +74,12 @@ TEST_F(AutostartEntry, WritesAValidEntryThatStartsThisProgram) {
         // dex undoes the quotes but not the escapes inside them (nor %%), so only the paths
         // that need none are asked of it; the validator and our own reading check the rest.
         if (program.contains(QRegularExpression(QStringLiteral("[\"$`\\\\%]")))) continue;
-        const ToolRun dex = run(QStringLiteral("dex"),
-                            {QStringLiteral("--autostart"), QStringLiteral("--dry-run"),
-                             QStringLiteral("--search-paths"), autostart()});
+        const ToolRun dex =
+            run(QStringLiteral("dex"), {QStringLiteral("--autostart"), QStringLiteral("--dry-run"),
+                                        QStringLiteral("--search-paths"), autostart()});
         EXPECT_EQ(dex.exitCode, 0) << dex.output.toStdString();
         EXPECT_TRUE(dex.output.contains(QStringLiteral("Executing command: ") + program))
             << dex.output.toStdString();
-
     }
 }
 
@@ -95,9 +94,9 @@ TEST_F(AutostartEntry, DexReallyStartsTheProgram) {
 
     XdgAutostartEntry entry(autostart(), kAppId, program);
     ASSERT_TRUE(entry.registerItem());
-    const ToolRun dex = run(QStringLiteral("dex"), {QStringLiteral("--autostart"),
-                                                QStringLiteral("--wait"),
-                                                QStringLiteral("--search-paths"), autostart()});
+    const ToolRun dex =
+        run(QStringLiteral("dex"), {QStringLiteral("--autostart"), QStringLiteral("--wait"),
+                                    QStringLiteral("--search-paths"), autostart()});
     EXPECT_EQ(dex.exitCode, 0) << dex.output.toStdString();
     EXPECT_EQ(readFile(mark).trimmed(), program.toUtf8());
 }
@@ -154,8 +153,8 @@ TEST_F(AutostartEntry, AReadOnlyFolderLeavesTheSwitchOffForOrdinaryUsers) {
 }
 
 TEST_F(AutostartEntry, ProgramPathsNoEntryCanCarryAreRefused) {
-    for (const QString& program : {QString(), QStringLiteral("relative/spotlark"),
-                                   QStringLiteral("/odd/line\nbreak")}) {
+    for (const QString& program :
+         {QString(), QStringLiteral("relative/spotlark"), QStringLiteral("/odd/line\nbreak")}) {
         XdgAutostartEntry entry(autostart(), kAppId, program);
         EXPECT_FALSE(entry.registerItem());
         EXPECT_FALSE(QFileInfo::exists(entry.path()));

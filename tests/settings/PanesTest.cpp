@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -40,7 +40,8 @@ struct Environment {
     test::FakeSoftwareUpdater softwareUpdater;
     UpdaterController updater{softwareUpdater};
     testing::MemoryPreferencesStore store;
-    GlobalShortcuts shortcuts{store, [] { return std::make_unique<test::RecordingHotKeyRegistrar>(); }};
+    GlobalShortcuts shortcuts{store,
+                              [] { return std::make_unique<test::RecordingHotKeyRegistrar>(); }};
     test::FakeKeyboardLayout layout;
     std::vector<QUrl> opened;
     SettingsEnvironment settings{launchAtLogin, updater, shortcuts, layout,
@@ -49,8 +50,10 @@ struct Environment {
 
 TEST(BugReportMail, AddressAndSubjectThroughUrlComponents) {
     const QUrl url = bugReportMailUrl(QStringLiteral("support@spotlark.example"));
-    EXPECT_EQ(url.toString(QUrl::FullyEncoded),
-              QStringLiteral("mailto:support@spotlark.example?subject=Bug%20report%20/%20wish%20for%20Spotlark"));
+    EXPECT_EQ(
+        url.toString(QUrl::FullyEncoded),
+        QStringLiteral(
+            "mailto:support@spotlark.example?subject=Bug%20report%20/%20wish%20for%20Spotlark"));
     EXPECT_EQ(url.path(), QStringLiteral("support@spotlark.example"));
     EXPECT_EQ(QUrlQuery(url).queryItemValue("subject", QUrl::FullyDecoded),
               QStringLiteral("Bug report / wish for Spotlark"));
@@ -134,8 +137,10 @@ TEST(UpdatePane, IntervalPickerListsTheFourChoicesAndWritesThrough) {
 TEST(UpdatePane, HeaderSwitchesAndButtonTexts) {
     Environment e;
     UpdateSettingsPane pane(e.updater);
-    EXPECT_EQ(pane.automaticChecksSwitch()->text(), QStringLiteral("Automatically check for updates"));
-    EXPECT_EQ(pane.automaticDownloadsSwitch()->text(), QStringLiteral("Automatically download updates"));
+    EXPECT_EQ(pane.automaticChecksSwitch()->text(),
+              QStringLiteral("Automatically check for updates"));
+    EXPECT_EQ(pane.automaticDownloadsSwitch()->text(),
+              QStringLiteral("Automatically download updates"));
     EXPECT_NE(pane.findChild<QGroupBox*>(), nullptr);
     EXPECT_EQ(pane.findChild<QGroupBox*>()->title(), QStringLiteral("Spotlark Update"));
     EXPECT_EQ(pane.checkNowButton()->text(), QStringLiteral("Check for Updates\u2026"));

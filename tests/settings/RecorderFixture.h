@@ -34,17 +34,15 @@ public:
         column->addWidget(after);
         window.show();
         window.activateWindow();
-        QTest::qWaitForWindowActive(&window);
+        if (!QTest::qWaitForWindowActive(&window)) ADD_FAILURE() << "the window did not become active";
     }
 
-    void startCapturing() {
-        QTest::mouseClick(recorder, Qt::LeftButton);
-    }
+    void startCapturing() { QTest::mouseClick(recorder, Qt::LeftButton); }
 
     void press(int qtKey, std::uint32_t xKeyCode, std::uint32_t xModifiers,
                bool isAutoRepeat = false) {
-        QKeyEvent event(QEvent::KeyPress, qtKey, Qt::NoModifier, xKeyCode, 0, xModifiers,
-                        QString(), isAutoRepeat);
+        QKeyEvent event(QEvent::KeyPress, qtKey, Qt::NoModifier, xKeyCode, 0, xModifiers, QString(),
+                        isAutoRepeat);
         QApplication::sendEvent(recorder, &event);
     }
 
@@ -65,12 +63,13 @@ public:
     std::vector<KeyCombination> heldElsewhere;
     RecordingHotKeyRegistrar* hotKey = nullptr;
     GlobalShortcuts shortcuts{store, [this] {
-        auto registrar = std::make_unique<RecordingHotKeyRegistrar>();
-        registrar->refused = heldElsewhere;
-        // The first one is the shortcut's own; later ones are conflict probes.
-        if (!hotKey) hotKey = registrar.get();
-        return registrar;
-    }};
+                                  auto registrar = std::make_unique<RecordingHotKeyRegistrar>();
+                                  registrar->refused = heldElsewhere;
+                                  // The first one is the shortcut's own; later ones are conflict
+                                  // probes.
+                                  if (!hotKey) hotKey = registrar.get();
+                                  return registrar;
+                              }};
     FakeKeyboardLayout layout;
     int flashes = 0;
     QWidget window;

@@ -2,8 +2,8 @@
 // GlobalShortcuts with the X11 registrar, the autostart entry, the popup key watcher), with a
 // stand-in updater. Reports on stdout: "pressed" per flash, "menu-key CODE" for every key that
 // reaches the open menu, and one answer line per command read from stdin:
-//   show | recorder-geometry | switch-geometry | switch? | geometry | state | alert-button TEXT | tab N |
-//   menu | menu? | close-menu | quit
+//   show | recorder-geometry | switch-geometry | switch? | geometry | state | alert-button TEXT |
+//   tab N | menu | menu? | close-menu | quit
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -41,7 +41,8 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
-            say(QStringLiteral("menu-key %1").arg(static_cast<QKeyEvent*>(event)->nativeScanCode()));
+            say(QStringLiteral("menu-key %1")
+                    .arg(static_cast<QKeyEvent*>(event)->nativeScanCode()));
         }
         return false;
     }
@@ -75,10 +76,11 @@ public:
         } else if (command == u"recorder-geometry" && view) {
             say(widgetGeometry(QStringLiteral("recorder"), view->generalPane()->recorder()));
         } else if (command == u"switch-geometry" && view) {
-            say(widgetGeometry(QStringLiteral("switch"), view->generalPane()->launchAtLoginSwitch()));
+            say(widgetGeometry(QStringLiteral("switch"),
+                               view->generalPane()->launchAtLoginSwitch()));
         } else if (command == u"switch?" && view) {
-            say(QStringLiteral("switch %1").arg(
-                view->generalPane()->launchAtLoginSwitch()->isChecked() ? "on" : "off"));
+            say(QStringLiteral("switch %1")
+                    .arg(view->generalPane()->launchAtLoginSwitch()->isChecked() ? "on" : "off"));
         } else if (command == u"geometry" && view) {
             // The window with its alert, if one is up: what a screenshot should show.
             QRect area = view->frameGeometry();
@@ -86,11 +88,15 @@ public:
                 area = area.united(alert->frameGeometry());
             }
             say(QStringLiteral("geometry %1x%2+%3+%4")
-                    .arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()));
+                    .arg(area.width())
+                    .arg(area.height())
+                    .arg(area.x())
+                    .arg(area.y()));
         } else if (command == u"state" && view) {
             auto* recorder = view->generalPane()->recorder();
             const QMessageBox* alert = recorder->alert();
-            say(QStringLiteral("state capturing=%1 paused=%2 registered=%3 active=%4 text=%5 alert=%6")
+            say(QStringLiteral(
+                    "state capturing=%1 paused=%2 registered=%3 active=%4 text=%5 alert=%6")
                     .arg(recorder->isCapturing())
                     .arg(shortcuts_.isPaused())
                     .arg(shortcuts_.isRegistered(kShowCursorShortcutName))
@@ -104,7 +110,8 @@ public:
         } else if (command == u"menu") {
             menu_.popup(QPoint(600, 300));
             QTimer::singleShot(300, [] {
-                say(QStringLiteral("menu %1").arg(QApplication::activePopupWidget() ? "open" : "closed"));
+                say(QStringLiteral("menu %1").arg(QApplication::activePopupWidget() ? "open"
+                                                                                    : "closed"));
             });
         } else if (command == u"menu?") {
             say(QStringLiteral("menu %1").arg(menu_.isVisible() ? "open" : "closed"));
@@ -121,7 +128,12 @@ public:
 private:
     static QString widgetGeometry(const QString& name, const QWidget* widget) {
         const QRect r(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-        return QStringLiteral("%1 %2 %3 %4 %5").arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(name)
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
     }
 
     void clickAlertButton(SettingsView* view, const QString& text) {
