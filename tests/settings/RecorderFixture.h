@@ -34,7 +34,8 @@ public:
         column->addWidget(after);
         window.show();
         window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) ADD_FAILURE() << "the window did not become active";
+        if (!QTest::qWaitForWindowActive(&window))
+            ADD_FAILURE() << "the window did not become active";
     }
 
     void startCapturing() { QTest::mouseClick(recorder, Qt::LeftButton); }
