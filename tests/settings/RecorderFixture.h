@@ -66,6 +66,8 @@ public:
     GlobalShortcuts shortcuts{store, [this] {
                                   auto registrar = std::make_unique<RecordingHotKeyRegistrar>();
                                   registrar->refused = heldElsewhere;
+        // As on the X server, a combination we hold already is refused to a second grab.
+        if (hotKey && hotKey->current) registrar->refused.push_back(*hotKey->current);
                                   // The first one is the shortcut's own; later ones are conflict
                                   // probes.
                                   if (!hotKey) hotKey = registrar.get();
