@@ -17,6 +17,8 @@ public:
     static SettingsView* show(const SettingsEnvironment& environment);
     // The open window, if any.
     static SettingsView* current() { return current_; }
+    // Deletes the open window at once; for the owner of the controllers before they go.
+    static void close() { delete current_.data(); }
 
 private:
     static inline QPointer<SettingsView> current_;

@@ -20,6 +20,7 @@
 #include "RecordingHotKeyRegistrar.h"
 #include "settings/BugReportMail.h"
 #include "settings/GeneralSettingsPane.h"
+#include "shortcut/ShortcutRecorder.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/UpdateSettingsPane.h"
 
@@ -192,7 +193,12 @@ TEST(SettingsWindow, OneWindowReusedWhileOpenBuiltAfreshOnGeneralAfterClosing) {
     SettingsView* second = SettingsWindowController::show(e.settings);
     EXPECT_EQ(second->tabBar()->currentIndex(), 0);
     EXPECT_TRUE(second->isVisible());
-    second->close();
+    // Capturing when the owner closes it for good: the shortcuts come back.
+    QTest::mouseClick(second->generalPane()->recorder(), Qt::LeftButton);
+    EXPECT_TRUE(e.shortcuts.isPaused());
+    SettingsWindowController::close();
+    EXPECT_EQ(SettingsWindowController::current(), nullptr);
+    EXPECT_FALSE(e.shortcuts.isPaused());
 }
 
 TEST(DonationPane, TextLineByLineAndTheTwoAddresses) {

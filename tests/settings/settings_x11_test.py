@@ -90,6 +90,33 @@ def main(driver, screenshots):
         assert flashes() == [], "the recorder's own key press flashed"
         assert stored() == STORED_F
 
+        # Another window taking the focus (as a click into another program does) ends
+        # capturing and gives the keyboard back: that window receives the next key.
+        start_capturing()
+        neighbour = xdisplay.Display(desktop.env["DISPLAY"])
+        window = neighbour.screen().root.create_window(
+            700, 500, 200, 100, 0, neighbour.screen().root_depth,
+            event_mask=X.KeyPressMask | X.FocusChangeMask)
+        window.map()
+        neighbour.sync()
+        wait_until(lambda: window.get_attributes().map_state == X.IsViewable, what="mapped")
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        neighbour.sync()
+        wait_until(lambda: state()["capturing"] == "0", what="capturing to end on focus loss")
+        assert state()["paused"] == "0"
+        xdotool("mousemove", "800", "550", "key", "a")
+
+        def neighbour_got_key():
+            while neighbour.pending_events():
+                if neighbour.next_event().type == X.KeyPress:
+                    return True
+            return False
+        wait_until(neighbour_got_key, what="the other window to receive a key")
+        window.destroy()
+        neighbour.close()
+        command("show", r"^shown$")
+        wait_until(lambda: state()["active"] == "1", what="the window to be active again")
+
         # Spotlark's own menu key is refused with its alert, and capturing goes on after it.
         start_capturing()
         xdotool("key", "ctrl+comma")
