@@ -36,6 +36,8 @@ std::optional<QString> optionalString(const QJsonObject& document, const QString
     return value.toString();
 }
 
+// The error names the member and what it should have been, never the value itself: the value
+// is the server's text and goes to the log, where a newline in it would forge a second line.
 template <typename T>
 std::optional<T> optionalParsed(const QJsonObject& document, const QString& name,
                                 const std::function<std::optional<T>(const QString&)>& parse,
@@ -43,10 +45,8 @@ std::optional<T> optionalParsed(const QJsonObject& document, const QString& name
     const std::optional<QString> text = optionalString(document, name);
     if (!text) return std::nullopt;
     std::optional<T> parsed = parse(*text);
-    if (!parsed) {
-        reject(QStringLiteral("member \"%1\" is not %2: \"%3\"")
-                   .arg(name, QLatin1String(expected), *text));
-    }
+    if (!parsed)
+        reject(QStringLiteral("member \"%1\" is not %2").arg(name, QLatin1String(expected)));
     return parsed;
 }
 
@@ -65,7 +65,7 @@ Announcement readAnnouncement(const QJsonObject& document) {
     const QString severity = requiredString(document, QStringLiteral("severity"));
     const std::optional<Severity> parsedSeverity = severityFromRawValue(severity);
     if (!parsedSeverity) {
-        reject(QStringLiteral("member \"severity\" has the unknown value \"%1\"").arg(severity));
+        reject(QStringLiteral("member \"severity\" is not one of info, warning and critical"));
     }
     announcement.severity = *parsedSeverity;
     announcement.minAppVersion = optionalString(document, QStringLiteral("minAppVersion"));

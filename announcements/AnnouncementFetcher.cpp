@@ -1,17 +1,33 @@
 #include "announcements/AnnouncementFetcher.h"
 
+#include <QNetworkDiskCache>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "BuildSettings.h"
 #include "announcements/AnnouncementTransfer.h"
+#include "announcements/AnnouncementsLogging.h"
 
 namespace spotlark {
+namespace {
+
+// The feed is one small document; the cache never needs to hold more than a few answers.
+constexpr qint64 kMaxCacheBytes = 1024 * 1024;
+
+}  // namespace
 
 const QUrl& announcementsEndpoint() {
     static const QUrl endpoint(QString::fromUtf8(build::kAnnouncementsUrl), QUrl::StrictMode);
     return endpoint;
+}
+
+bool isUnconfiguredAnnouncementsAddress(const QUrl& url) {
+    QString host = url.host().toLower();
+    // "spotlark.example." is the same name written fully qualified.
+    if (host.endsWith(QLatin1Char('.'))) host.chop(1);
+    return host == QLatin1String("example") || host.endsWith(QLatin1String(".example"));
 }
 
 AnnouncementFetcher::AnnouncementFetcher(QUrl url, AnnouncementFetcherOptions options,
@@ -25,14 +41,25 @@ AnnouncementFetcher::~AnnouncementFetcher() {
 }
 
 void AnnouncementFetcher::fetch(Completion completion) {
-    if (url_.scheme() != QLatin1String("https")) {
-        const AnnouncementError refusal{
-            QStringLiteral("Refusing to fetch announcements from a non-HTTPS address: %1")
-                .arg(url_.toDisplayString())};
-        QTimer::singleShot(0, this,
-                           [completion = std::move(completion), refusal] { completion(refusal); });
+    if (isUnconfiguredAnnouncementsAddress(url_)) {
+        if (!notConfiguredLogged_) {
+            qCInfo(lcAnnouncements,
+                   "Announcements are not configured (the feed address is on the reserved "
+                   ".example domain); no feed is fetched");
+            notConfiguredLogged_ = true;
+        }
+        completeWithoutAsking(std::move(completion), std::optional<Announcement>());
         return;
     }
+    if (url_.scheme() != QLatin1String("https")) {
+        completeWithoutAsking(
+            std::move(completion),
+            AnnouncementError{
+                QStringLiteral("Refusing to fetch announcements from a non-HTTPS address: %1")
+                    .arg(url_.toDisplayString())});
+        return;
+    }
+    useDiskCache();
 
     QNetworkRequest request(url_);
     // Every hop is checked by the transfer, which only lets https redirects through.
@@ -45,6 +72,26 @@ void AnnouncementFetcher::fetch(Completion completion) {
         request.setSslConfiguration(tls);
     }
     new AnnouncementTransfer(network_.get(request), kMaxBodyBytes, std::move(completion), this);
+}
+
+// Completions always come later, as they do after a transfer, so callers see one behaviour.
+void AnnouncementFetcher::completeWithoutAsking(Completion completion,
+                                                AnnouncementFetchResult result) {
+    QTimer::singleShot(0, this, [completion = std::move(completion), result = std::move(result)] {
+        completion(result);
+    });
+}
+
+// Made on the first real fetch, so that a build without a feed leaves no cache folder behind.
+void AnnouncementFetcher::useDiskCache() {
+    if (cacheInUse_) return;
+    cacheInUse_ = true;
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (location.isEmpty()) return;
+    auto* cache = new QNetworkDiskCache;
+    cache->setCacheDirectory(location + QStringLiteral("/announcements"));
+    cache->setMaximumCacheSize(kMaxCacheBytes);
+    network_.setCache(cache);  // the network manager owns it from here
 }
 
 }  // namespace spotlark

@@ -14,6 +14,10 @@ namespace spotlark {
 // The built-in feed address, parsed once on first use.
 const QUrl& announcementsEndpoint();
 
+// True while the address is still on the reserved .example domain, which no build meant for
+// users points at: such a build has no feed and asks nobody for one.
+bool isUnconfiguredAnnouncementsAddress(const QUrl& url);
+
 struct AnnouncementFetcherOptions {
     // Trusted in addition to the system's authorities, never instead of verification.
     QList<QSslCertificate> extraCaCertificates;
@@ -23,6 +27,8 @@ struct AnnouncementFetcherOptions {
 
 // Fetches the feed over HTTPS and decodes it. Only https is ever contacted, also after a
 // redirect; certificates are always verified; only status 200 carries an announcement.
+// Answers are kept in an HTTP disk cache in the user's cache directory, so that an unchanged
+// feed costs a revalidation (If-None-Match, If-Modified-Since) rather than a download.
 class AnnouncementFetcher final : public QObject, public AnnouncementFetching {
     Q_OBJECT
 public:
@@ -38,9 +44,14 @@ public:
     void fetch(Completion completion) override;
 
 private:
+    void completeWithoutAsking(Completion completion, AnnouncementFetchResult result);
+    void useDiskCache();
+
     QUrl url_;
     AnnouncementFetcherOptions options_;
     QNetworkAccessManager network_;
+    bool cacheInUse_ = false;
+    bool notConfiguredLogged_ = false;
 };
 
 }  // namespace spotlark

@@ -13,9 +13,9 @@ QString tooLarge(qint64 limit) {
     return QStringLiteral("The announcement feed is larger than %1 bytes").arg(limit);
 }
 
-QString refusedRedirect(const QUrl& target) {
-    return QStringLiteral("Refused a redirect to a non-HTTPS address: %1")
-        .arg(target.toDisplayString());
+// The target is the server's text, so it is not quoted.
+QString refusedRedirect() {
+    return QStringLiteral("Refused a redirect to a non-HTTPS address");
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void AnnouncementTransfer::checkRedirect(const QUrl& target) {
         emit reply_->redirectAllowed();
         return;
     }
-    refusedRedirect_ = refusedRedirect(target);
+    redirectRefused_ = true;
     reply_->abort();
 }
 
@@ -80,14 +80,13 @@ void AnnouncementTransfer::finish() {
 }
 
 AnnouncementFetchResult AnnouncementTransfer::result() const {
-    if (refusedRedirect_) return AnnouncementError{*refusedRedirect_};
+    if (redirectRefused_) return AnnouncementError{refusedRedirect()};
     const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // The client itself stops at a redirect to a scheme it cannot speak (ftp, file); a redirect
     // that went nowhere is as much a refusal as one stopped above.
     const int code = status.toInt();
     if (code >= 300 && code < 400 && reply_->error() != QNetworkReply::NoError) {
-        return AnnouncementError{
-            refusedRedirect(reply_->header(QNetworkRequest::LocationHeader).toUrl())};
+        return AnnouncementError{refusedRedirect()};
     }
     // Any answer but 200 is the endpoint saying it has no announcement, whatever its body.
     if (status.isValid() && code != kStatusOk) return std::optional<Announcement>();

@@ -30,7 +30,7 @@ private:
     QPointer<QNetworkReply> reply_;
     qint64 maxBodyBytes_;
     AnnouncementFetching::Completion completion_;
-    std::optional<QString> refusedRedirect_;
+    bool redirectRefused_ = false;
     std::optional<QString> refusedBody_;
 };
 

@@ -9,6 +9,22 @@
 #include "platform/PreferencesStore.h"
 
 namespace spotlark {
+namespace {
+
+// Errors are built without the feed's text, but some come from the network stack; a line
+// break or terminal escape in one must not write a second, forged line into the log.
+QString oneLogLine(QString text) {
+    for (QChar& character : text) {
+        const QChar::Category category = character.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
+            character = QLatin1Char('?');
+        }
+    }
+    return text;
+}
+
+}  // namespace
 
 AnnouncementViewModel::AnnouncementViewModel(std::unique_ptr<AnnouncementFetching> fetcher,
                                              PreferencesStore& defaults, QString currentVersion,
@@ -41,7 +57,7 @@ void AnnouncementViewModel::refresh(std::function<void()> done) {
 void AnnouncementViewModel::apply(const AnnouncementFetchResult& result) {
     if (const auto* error = std::get_if<AnnouncementError>(&result)) {
         qCCritical(lcAnnouncements, "Failed to fetch announcement: %s",
-                   qUtf8Printable(error->description));
+                   qUtf8Printable(oneLogLine(error->description)));
         return;
     }
     const auto& announcement = std::get<std::optional<Announcement>>(result);

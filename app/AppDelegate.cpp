@@ -8,6 +8,8 @@
 #include "announcements/AnnouncementFetcher.h"
 #include "announcements/AnnouncementViewModel.h"
 #include "announcements/ui/AnnouncementWindowController.h"
+#include "platform/PreferencesStore.h"
+#include "welcome/WelcomeWindowController.h"
 
 namespace spotlark {
 namespace {
@@ -18,6 +20,7 @@ constexpr std::chrono::hours kAnnouncementPollInterval{12};
 
 AppDelegate::AppDelegate(PreferencesStore& store, QObject* parent)
     : QObject(parent),
+      store_(&store),
       announcementViewModel_(std::make_unique<AnnouncementViewModel>(
           std::make_unique<AnnouncementFetcher>(), store,
           QString::fromLatin1(build::kVersion))) {
@@ -30,6 +33,9 @@ AppDelegate::AppDelegate(PreferencesStore& store, QObject* parent)
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
+    // Shown at every launch until it has been closed once; only closing it writes the flag.
+    if (store_ && !store_->value(QString::fromLatin1(kHasShownWelcomeKey)).toBool(false))
+        WelcomeWindowController::show(*store_);
     QPointer<AnnouncementViewModel> model(announcementViewModel_.get());
     announcementViewModel_->setOnCriticalAnnouncementDetected([model](const Announcement&) {
         if (model) AnnouncementWindowController::show(*model);

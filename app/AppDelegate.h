@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 namespace spotlark {
@@ -8,7 +9,8 @@ namespace spotlark {
 class AnnouncementViewModel;
 class PreferencesStore;
 
-// Hooks the announcements into the application's launch and activation.
+// Hooks the welcome window and the announcements into the application's launch and
+// activation.
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
@@ -17,12 +19,14 @@ public:
 
     AnnouncementViewModel& announcementViewModel() { return *announcementViewModel_; }
 
-    // Runs once the event loop has started.
+    // Runs once the event loop has started: the welcome window on a first run, the critical
+    // announcement window's callback, then the feed polling.
     void applicationDidFinishLaunching();
 
 private:
     void applicationDidBecomeActive();
 
+    QPointer<PreferencesStore> store_;
     std::unique_ptr<AnnouncementViewModel> announcementViewModel_;
 };
 

@@ -1,10 +1,12 @@
 #include "app/SpotlarkApp.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "app/AppDelegate.h"
-#include "app/TrayIcon.h"
 #include "engine/CursorOverlayController.h"
+#include "panel/AboutDialog.h"
+#include "panel/PanelController.h"
 #include "platform/Animator.h"
 #include "platform/JsonPreferencesStore.h"
 #include "platform/x11/QtMainQueue.h"
@@ -17,6 +19,7 @@
 #include "platform/x11/motion/X11MotionMonitor.h"
 #include "platform/x11/session/DesktopSystemEvents.h"
 #include "shortcut/GlobalShortcuts.h"
+#include "welcome/WelcomeWindowController.h"
 
 namespace spotlark {
 
@@ -35,15 +38,31 @@ SpotlarkApp::SpotlarkApp()
     // Lets the pointer sampler sleep while the pointer rests.
     motionMonitor_ = std::make_unique<X11MotionMonitor>();
 #endif
+    appDelegate_ = std::make_unique<AppDelegate>(*store_);
     overlayController_ = std::make_unique<CursorOverlayController>(EngineEnvironment{
         *clock_, *queue_, *animator_, *pointer_, *systemCursor_, *store_, *events_, *shortcuts_,
         [] { return std::make_shared<X11OverlaySurface>(); }, motionMonitor_.get()});
-    trayIcon_ = std::make_unique<TrayIcon>();
-    appDelegate_ = std::make_unique<AppDelegate>(*store_);
+    panelController_ = std::make_unique<PanelController>(
+        *overlayController_, appDelegate_->announcementViewModel());
+    connectMenu();
+    panelController_->start();
     // Launching has finished once the event loop runs.
     QTimer::singleShot(0, appDelegate_.get(), &AppDelegate::applicationDidFinishLaunching);
 }
 
 SpotlarkApp::~SpotlarkApp() = default;
+
+void SpotlarkApp::activate() { panelController_->open(); }
+
+// "Check for Updates…" (PanelMenu::checkForUpdatesRequested) and "Settings…"
+// (PanelMenu::settingsRequested) are connected where their windows are made; until then the
+// menu shows them disabled.
+void SpotlarkApp::connectMenu() {
+    PanelMenu& menu = panelController_->menu();
+    connect(&menu, &PanelMenu::aboutRequested, this, [] { AboutDialog::show(); });
+    connect(&menu, &PanelMenu::showIntroductionRequested, this,
+            [this] { WelcomeWindowController::show(*store_); });
+    connect(&menu, &PanelMenu::quitRequested, qApp, &QCoreApplication::quit);
+}
 
 }  // namespace spotlark

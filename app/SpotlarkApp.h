@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <memory>
 
 namespace spotlark {
@@ -10,23 +11,36 @@ class CursorOverlayController;
 class DesktopSystemEvents;
 class GlobalShortcuts;
 class JsonPreferencesStore;
+class PanelController;
 class QtMainQueue;
 class TerminationWatcher;
-class TrayIcon;
 class X11Clock;
 class X11MotionMonitor;
 class X11PointerSource;
 class X11SystemCursor;
 
-// Owns the long-lived pieces for the life of the process and wires the X11 platform into them.
-class SpotlarkApp final {
+// The application: owns the long-lived pieces for the life of the process, wires the X11
+// platform into them, puts Spotlark in the tray and runs the launch steps once the event loop
+// has started.
+class SpotlarkApp final : public QObject {
+    Q_OBJECT
 public:
     SpotlarkApp();
-    SpotlarkApp(const SpotlarkApp&) = delete;
-    SpotlarkApp& operator=(const SpotlarkApp&) = delete;
-    ~SpotlarkApp();
+    ~SpotlarkApp() override;
+
+    AppDelegate& appDelegate() { return *appDelegate_; }
+    CursorOverlayController& overlayController() { return *overlayController_; }
+    // The tray icon, the panel and the panel's menu (whose signals ask for About, the welcome
+    // window, the update check, Settings and Quit).
+    PanelController& panelController() { return *panelController_; }
+
+    // Another launch asked for Spotlark: open the panel.
+    void activate();
 
 private:
+    void connectMenu();
+
+    // The platform, created first and released last.
     std::unique_ptr<JsonPreferencesStore> store_;
     std::unique_ptr<X11Clock> clock_;
     std::unique_ptr<QtMainQueue> queue_;
@@ -38,9 +52,11 @@ private:
     std::unique_ptr<TerminationWatcher> terminationWatcher_;
     // None in the benchmark's always-sampling build.
     std::unique_ptr<X11MotionMonitor> motionMonitor_;
-    std::unique_ptr<CursorOverlayController> overlayController_;
-    std::unique_ptr<TrayIcon> trayIcon_;
+
+    // The long-lived objects, in the order they are created.
     std::unique_ptr<AppDelegate> appDelegate_;
+    std::unique_ptr<CursorOverlayController> overlayController_;
+    std::unique_ptr<PanelController> panelController_;
 };
 
 }  // namespace spotlark

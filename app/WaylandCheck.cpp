@@ -16,6 +16,18 @@ void preferX11UnderWayland() {
         stderr);
 }
 
+bool reportIfNoDisplay() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((!platform.isEmpty() && platform != "xcb") || !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return true;
+    }
+    std::fputs(
+        "Spotlark: there is no X11 display to run on (DISPLAY is not set). Start Spotlark in an "
+        "X11 session.\n",
+        stderr);
+    return false;
+}
+
 bool reportIfNotX11() {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) return true;
     std::fprintf(stderr,

@@ -1,21 +1,52 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Spotlark needs, from Debian/Ubuntu packages.
-# Safe to run again: it asks apt only for packages that are missing.
+# Installs, from Debian/Ubuntu packages, what Spotlark needs for the purposes named:
+#   build     compiling Spotlark and its translations
+#   run       running it
+#   package   making the Debian package (scripts/package.sh)
+#   tests     running the tests (scripts/test.sh asks for all four)
+# Without arguments: all four. Safe to run again: it asks apt only for packages that are
+# missing.
 set -euo pipefail
 
-packages=(
-    # build
+build=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev
     libxcb1-dev libxcb-xfixes0-dev libxcb-shape0-dev libxcb-keysyms1-dev libxcb-xinput-dev
     libxcb-xkb-dev libxcb-screensaver0-dev libxcb-dpms0-dev libxkbcommon-x11-dev
-    # run (the Qt platform plugin for X11 and its icons)
-    libqt6svg6 qt6-qpa-plugins
-    # tests
+    # lrelease, and Qt's CMake functions for it
+    qt6-l10n-tools qt6-tools-dev
+)
+run=(
+    # Qt's X11 platform plugin, its SVG support and its own translations
+    qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
+)
+package=(
+    # dpkg-shlibdeps, and the file type check CPack runs before it
+    dpkg-dev file
+)
+tests=(
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils imagemagick xcompmgr picom fonts-dejavu-core
-    dbus libglib2.0-bin python3-dbusmock python3-xlib openssl desktop-file-utils dex
+    dbus libglib2.0-bin python3-dbusmock python3-xlib openssl
+    # checks of the Debian package and its desktop files
+    lintian desktop-file-utils appstream
+    # tests of the tray panel: an XEmbed tray, and what assistive technology sees
+    trayer at-spi2-core python3-pyatspi
+    # start at login: an autostart runner that reads the entry as a session would
+    dex
 )
+
+[ $# -gt 0 ] || set -- build run package tests
+packages=()
+for group in "$@"; do
+    case "$group" in
+        build) packages+=("${build[@]}") ;;
+        run) packages+=("${run[@]}") ;;
+        package) packages+=("${package[@]}") ;;
+        tests) packages+=("${tests[@]}") ;;
+        *) echo "$0: unknown group '$group' (build, run, package, tests)" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

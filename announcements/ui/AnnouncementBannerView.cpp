@@ -11,6 +11,7 @@
 #include "announcements/AnnouncementViewModel.h"
 #include "announcements/ui/AnnouncementIcons.h"
 #include "announcements/ui/SeverityPresentation.h"
+#include "announcements/ui/WrappingLabel.h"
 
 namespace spotlark {
 namespace {
@@ -33,13 +34,14 @@ AnnouncementBannerView::AnnouncementBannerView(AnnouncementViewModel& viewModel,
     : QWidget(parent),
       viewModel_(&viewModel),
       icon_(new QLabel(this)),
-      message_(new QLabel(this)),
+      message_(new WrappingLabel(this)),
       closeButton_(new QToolButton(this)) {
     // The message comes from the network: shown verbatim, never as markup or a link.
     message_->setTextFormat(Qt::PlainText);
     message_->setTextInteractionFlags(Qt::NoTextInteraction);
-    message_->setWordWrap(true);
-    message_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    QSizePolicy messagePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    messagePolicy.setHeightForWidth(true);
+    message_->setSizePolicy(messagePolicy);
     message_->setForegroundRole(QPalette::WindowText);
 
     closeButton_->setAutoRaise(true);

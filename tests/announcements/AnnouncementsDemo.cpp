@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
         models.push_back(modelShowing(
             store, notice("c", Severity::critical,
                           "This version has a fault that can hide the pointer after waking from "
-                          "sleep. Please install Spotlark 1.0.1 or later.")));
+                          "sleep. Please install Spotlark 1.0.1 or later from "
+                          "https://downloads.spotlark.example/releases/1.0.1/"
+                          "spotlark_1.0.1_amd64_debian12.deb")));
         AnnouncementWindowController::show(*models.front());
     } else {
         std::fprintf(stderr, "usage: %s banners|critical\n", argv[0]);

@@ -27,8 +27,8 @@ TEST_P(DecoderRejects, WholeDocumentWithAnErrorNamingTheDefect) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DecoderRejects,
     testing::Values(
-        RejectedDocument{"CapitalSeverity", "{" BASE R"(,"severity":"Warning"})", "Warning"},
-        RejectedDocument{"UnknownSeverity", "{" BASE R"(,"severity":"notice"})", "notice"},
+        RejectedDocument{"CapitalSeverity", "{" BASE R"(,"severity":"Warning"})", "severity"},
+        RejectedDocument{"UnknownSeverity", "{" BASE R"(,"severity":"notice"})", "severity"},
         RejectedDocument{"SeverityNotString", "{" BASE R"(,"severity":1})", "severity"},
         RejectedDocument{"MissingMessage", R"({"id":"a","severity":"info"})", "message"},
         RejectedDocument{"MissingId", R"({"message":"m","severity":"info"})", "\"id\""},
@@ -84,6 +84,47 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedDocument{"Truncated", "{" BASE R"(,"severity":"in)", "not valid JSON"},
         RejectedDocument{"Empty", "", "not valid JSON"}),
     [](const testing::TestParamInfo<RejectedDocument>& info) { return info.param.name; });
+
+// The error goes to the log: it names the member and the defect, and quotes nothing the
+// server wrote, so a value carrying a line break cannot write a line of its own.
+struct HostileDocument {
+    const char* name;
+    const char* json;
+    const char* member;
+};
+
+class DecoderErrorQuotesNoFeedText : public testing::TestWithParam<HostileDocument> {};
+
+TEST_P(DecoderErrorQuotesNoFeedText, NamesOnlyTheMember) {
+    const AnnouncementDecodeResult result = decodeAnnouncement(GetParam().json);
+    const auto* error = std::get_if<AnnouncementError>(&result);
+    ASSERT_NE(error, nullptr);
+    const QString description = error->description;
+    EXPECT_TRUE(description.contains(QString::fromUtf8(GetParam().member)))
+        << description.toStdString();
+    EXPECT_FALSE(description.contains(QStringLiteral("FORGED"), Qt::CaseInsensitive))
+        << description.toStdString();
+    for (const QChar character : description) {
+        EXPECT_NE(character.category(), QChar::Other_Control) << description.toStdString();
+    }
+}
+
+#define FORGED R"(\nspotlark.announcements|critical|FORGED\r\u001b[2K)"
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecoderErrorQuotesNoFeedText,
+    testing::Values(
+        HostileDocument{"Severity", "{" BASE R"(,"severity":"info)" FORGED R"("})", "severity"},
+        HostileDocument{"ExpiresAt",
+                        "{" BASE R"(,"severity":"info","expiresAt":"2025-06-30T23:59:59Z)" FORGED
+                        R"("})",
+                        "expiresAt"},
+        HostileDocument{"Link", "{" BASE R"(,"severity":"info","link":"https://a)" FORGED R"("})",
+                        "link"},
+        HostileDocument{"ForgedMemberName",
+                        R"({"id":"a","message":"m","severity":"info",")" FORGED
+                        R"(":1,"link":"no url"})",
+                        "link"}),
+    [](const testing::TestParamInfo<HostileDocument>& info) { return info.param.name; });
 
 TEST(Decoder, MinimalDocumentHasEmptyOptionalFields) {
     const auto result = decodeAnnouncement(R"({"id":"a1","message":"Hi","severity":"critical"})");

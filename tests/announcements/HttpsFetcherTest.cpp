@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,13 +45,29 @@ public:
         return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port_).arg(path));
     }
 
+    // The requests for /cached the server has answered so far, waiting up to 20 s for `count`.
+    QList<QJsonObject> cachedRequests(qsizetype count) {
+        QElapsedTimer guard;
+        guard.start();
+        while (cachedRequests_.size() < count && guard.elapsed() < 20000) {
+            if (!process_.canReadLine()) process_.waitForReadyRead(100);
+            while (process_.canReadLine()) {
+                const QByteArray line = process_.readLine().trimmed();
+                if (!line.isEmpty()) cachedRequests_.append(QJsonDocument::fromJson(line).object());
+            }
+        }
+        return cachedRequests_;
+    }
+
 private:
     QProcess process_;
     int port_ = 0;
+    QList<QJsonObject> cachedRequests_;
 };
 
 struct Environment {
     QTemporaryDir directory;
+    QString cacheHome;
     QList<QSslCertificate> authority;
     std::unique_ptr<FeedServer> trusted;
     std::unique_ptr<FeedServer> selfSigned;
@@ -72,6 +91,18 @@ AnnouncementFetchResult fetchOnce(const QUrl& url, AnnouncementFetcherOptions op
 
 AnnouncementFetcherOptions trusting(std::chrono::milliseconds timeout = 30s) {
     return AnnouncementFetcherOptions{environment->authority, timeout};
+}
+
+// One refresh of the model, waited for with a generous guard.
+bool refreshed(AnnouncementViewModel& model) {
+    bool done = false;
+    model.refresh([&done] { done = true; });
+    QElapsedTimer guard;
+    guard.start();
+    while (!done && guard.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return done;
 }
 
 // What one fetch must come to: an announcement id, no announcement, or an error text.
@@ -186,17 +217,6 @@ TEST(Fetcher, DefaultsToTheBuiltInEndpoint) {
 // The model on the real fetcher: a good document shows, a broken one logs and changes nothing.
 TEST(ModelOnRealFetcher, ShowsTheFeedAndLogsABrokenOne) {
     MemoryPreferencesStore store;
-    const auto refreshed = [](AnnouncementViewModel& model) {
-        bool done = false;
-        model.refresh([&done] { done = true; });
-        QElapsedTimer guard;
-        guard.start();
-        while (!done && guard.elapsed() < 60000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        }
-        return done;
-    };
-
     AnnouncementViewModel good(
         std::make_unique<AnnouncementFetcher>(
             environment->trusted->url("/announcements/production.json"), trusting()),
@@ -214,6 +234,73 @@ TEST(ModelOnRealFetcher, ShowsTheFeedAndLogsABrokenOne) {
     ASSERT_EQ(LogCapture::lines().size(), 1);
     EXPECT_TRUE(LogCapture::lines().front().startsWith(
         "spotlark.announcements|critical|Failed to fetch announcement: "));
+}
+
+// Two launches, each with its own fetcher: the second asks whether the feed changed, is told
+// it did not (304) and still shows the announcement, now read from the disk cache.
+TEST(ModelOnRealFetcher, UnchangedFeedCostsARevalidation) {
+    ASSERT_TRUE(QDir(environment->cacheHome).removeRecursively());
+    const qsizetype earlier = environment->trusted->cachedRequests(0).size();
+    MemoryPreferencesStore store;
+    for (int launch = 1; launch <= 2; ++launch) {
+        SCOPED_TRACE(launch);
+        AnnouncementViewModel model(
+            std::make_unique<AnnouncementFetcher>(environment->trusted->url("/cached"), trusting()),
+            store, QStringLiteral("1.0"));
+        ASSERT_TRUE(refreshed(model));
+        ASSERT_TRUE(model.visible());
+        EXPECT_EQ(model.visible()->id, "feed-1");
+    }
+
+    const QList<QJsonObject> requests =
+        environment->trusted->cachedRequests(earlier + 2).sliced(earlier);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[0]["ifNoneMatch"].isNull());
+    EXPECT_EQ(requests[0]["status"].toInt(), 200);
+    EXPECT_EQ(requests[1]["ifNoneMatch"].toString(), "\"feed-1-v1\"");
+    EXPECT_EQ(requests[1]["ifModifiedSince"].toString(), "Tue, 01 Dec 2026 10:00:00 GMT");
+    EXPECT_EQ(requests[1]["status"].toInt(), 304);
+
+    // The cache lives in the user's cache directory, under the application's name.
+    QDirIterator files(
+        environment->cacheHome + "/" + QCoreApplication::applicationName() + "/announcements",
+        QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(files.hasNext()) << "no cache file";
+}
+
+// The built-in address of an unconfigured build: nothing is looked up, one line says why.
+TEST(ModelOnRealFetcher, UnconfiguredAddressIsNeverFetched) {
+    MemoryPreferencesStore store;
+    LogCapture log;
+    AnnouncementViewModel model(std::make_unique<AnnouncementFetcher>(
+                                    QUrl("https://spotlark.example/announcements/production.json")),
+                                store, QStringLiteral("1.0"));
+    ASSERT_TRUE(refreshed(model));
+    ASSERT_TRUE(refreshed(model));
+    EXPECT_FALSE(model.visible());
+    EXPECT_EQ(LogCapture::lines().join(QLatin1Char('\n')).toStdString(),
+              "spotlark.announcements|info|Announcements are not configured (the feed address is "
+              "on the reserved .example domain); no feed is fetched");
+}
+
+TEST(Fetcher, OnlyTheReservedExampleDomainCountsAsUnconfigured) {
+    const struct {
+        const char* url;
+        bool unconfigured;
+    } cases[] = {
+        {"https://spotlark.example/announcements/production.json", true},
+        {"https://example/announcements/production.json", true},
+        {"https://Feed.Spotlark.EXAMPLE/announcements/production.json", true},
+        {"https://spotlark.example./announcements/production.json", true},
+        {"https://example.com/announcements/production.json", false},
+        {"https://spotlark.example.org/announcements/production.json", false},
+        {"https://myexample/announcements/production.json", false},
+        {"https://127.0.0.1:8443/announcements/production.json", false},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(isUnconfiguredAnnouncementsAddress(QUrl(testCase.url)), testCase.unconfigured)
+            << testCase.url;
+    }
 }
 
 TEST(Fetcher, DestroyedWhileWaitingNeverCallsBack) {
@@ -237,6 +324,9 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     spotlark::Environment env;
     const QString dir = env.directory.path();
+    // The HTTP cache goes to the user's cache directory: a private one for this run.
+    env.cacheHome = dir + "/cache";
+    qputenv("XDG_CACHE_HOME", env.cacheHome.toUtf8());
     if (QProcess::execute(QStringLiteral(MAKE_CERTIFICATES_SCRIPT), {dir}) != 0) {
         fprintf(stderr, "could not make the test certificates\n");
         return 1;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 
 #include "FakeAnnouncementFetcher.h"
 #include "FakeSleepTimer.h"
@@ -102,7 +106,8 @@ struct SeverityCase {
     bool hasCloseButton;
 };
 
-class BannerSeverity : public PresentationTest, public ::testing::WithParamInterface<SeverityCase> {};
+class BannerSeverity : public PresentationTest,
+                       public ::testing::WithParamInterface<SeverityCase> {};
 
 TEST_P(BannerSeverity, TintFillBorderAndCloseButton) {
     Host host(model);
@@ -129,8 +134,8 @@ TEST_P(BannerSeverity, TintFillBorderAndCloseButton) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BannerSeverity,
                          ::testing::Values(SeverityCase{Severity::info, true},
-                                         SeverityCase{Severity::warning, true},
-                                         SeverityCase{Severity::critical, false}));
+                                           SeverityCase{Severity::warning, true},
+                                           SeverityCase{Severity::critical, false}));
 
 TEST_F(PresentationTest, CloseButtonDismissesInEveryBannerOfTheModel) {
     Host panel(model);
@@ -153,14 +158,48 @@ const QString kLongMessage =
     QStringLiteral("A long notice that cannot fit on one line of a narrow panel, ").repeated(4) +
     QStringLiteral("END");
 
-// The label showing the message in full: the text verbatim, and given at least the height its
-// wrapped lines need at the width it has.
-void expectWholeMessage(const AnnouncementBannerView& banner, const QString& message) {
+// One word of 200 characters, as a long address would be. A label that breaks only at spaces
+// keeps it on one line and cuts it off at its edge.
+const QString kLongWord = QStringLiteral("abcdefghij").repeated(20);
+const QString kLongWordMessage =
+    QStringLiteral("Update from ") + kLongWord + QStringLiteral(" now");
+
+QString longestWord(const QString& message) {
+    QString longest;
+    for (const QString& word : message.split(QLatin1Char(' '))) {
+        if (word.size() > longest.size()) longest = word;
+    }
+    return longest;
+}
+
+// The label showing the message in full: the text verbatim, given at least the height its
+// wrapped lines need at the width it has, and painted down to its last line. The longest word
+// alone needs as many lines as its width fills.
+void expectWholeMessage(AnnouncementBannerView& banner, const QString& message) {
     const auto labels = banner.findChildren<QLabel*>();
-    const auto text = std::find_if(labels.begin(), labels.end(),
-                                   [&](QLabel* label) { return label->text() == message; });
-    ASSERT_NE(text, labels.end()) << "message shown verbatim";
-    EXPECT_GE((*text)->height(), (*text)->heightForWidth((*text)->width()));
+    const auto found = std::find_if(labels.begin(), labels.end(),
+                                    [&](QLabel* label) { return label->text() == message; });
+    ASSERT_NE(found, labels.end()) << "message shown verbatim";
+    const QLabel& label = **found;
+    EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+
+    const QFontMetrics metrics = label.fontMetrics();
+    const int wordWidth = metrics.horizontalAdvance(longestWord(message));
+    const int lines = (wordWidth + label.width() - 1) / label.width();
+    EXPECT_GE(label.height(), lines * metrics.ascent())
+        << "a word " << wordWidth << " px wide in a label " << label.width() << " px wide";
+
+    // Rendered: some ink lies in the line band where the word's last piece must be.
+    const QImage image = banner.grab(label.geometry()).toImage();
+    const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+    int lowestInk = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.lightness() - background.lightness()) > 80) lowestInk = y;
+        }
+    }
+    EXPECT_GE(lowestInk, (lines - 1) * metrics.ascent()) << "the last line is painted";
 }
 
 TEST_F(PresentationTest, LongMessageWrapsAndGrowsInsteadOfBeingCut) {
@@ -185,6 +224,26 @@ TEST_F(PresentationTest, CriticalWindowGrowsForALongMessage) {
     EXPECT_GT(window->height(), shortHeight);
     EXPECT_EQ(window->width(), 360);
     expectWholeMessage(*window->findChild<AnnouncementBannerView*>(), kLongMessage);
+}
+
+TEST_F(PresentationTest, LongWordWrapsInsideTheWordInThePanelAndTheWindow) {
+    Host host(model);
+    publish(Severity::critical, QStringLiteral("short"));
+    AnnouncementWindowController::show(model);
+    QWidget* window = AnnouncementWindowController::current()->window();
+    const int shortWindowHeight = window->height();
+    const int shortBannerHeight = host.banner->heightForWidth(320);
+
+    publish(Severity::critical, kLongWordMessage);
+    EXPECT_EQ(window->width(), 360);
+    EXPECT_GT(window->height(), shortWindowHeight + 2 * QFontMetrics(window->font()).height());
+    expectWholeMessage(*window->findChild<AnnouncementBannerView*>(), kLongWordMessage);
+
+    EXPECT_GT(host.banner->heightForWidth(320), shortBannerHeight);
+    host.panel.setFixedHeight(host.panel.heightForWidth(320));
+    settle();
+    EXPECT_LE(host.banner->width(), 320);
+    expectWholeMessage(*host.banner, kLongWordMessage);
 }
 
 TEST_F(PresentationTest, CriticalWindowIsReusedWhileOpenAndRebuiltAfterClose) {

@@ -6,6 +6,7 @@
 #include "FakeSleepTimer.h"
 #include "LogCapture.h"
 #include "MemoryPreferencesStore.h"
+#include "announcements/AnnouncementDecoder.h"
 #include "announcements/AnnouncementViewModel.h"
 
 using spotlark::testing::MemoryPreferencesStore;
@@ -79,6 +80,27 @@ TEST_F(ViewModelTest, FailureKeepsTheLastAnnouncementAndLogsOneLinePerFailure) {
                            "connection refused",
                            "spotlark.announcements|critical|Failed to fetch announcement: "
                            "Invalid announcement: member \"id\" is missing"}));
+}
+
+// A severity holding a line break must not forge a second log line, whether the text reaches
+// the log through the decoder's error or through an error of the network stack.
+TEST_F(ViewModelTest, FailureIsLoggedAsOneLineWithoutTheFeedsText) {
+    const QByteArray hostile =
+        R"({"id":"a","message":"m","severity":"info\nspotlark.announcements|critical|FORGED"})";
+    const AnnouncementDecodeResult decoded = decodeAnnouncement(hostile);
+    ASSERT_TRUE(std::holds_alternative<AnnouncementError>(decoded));
+
+    LogCapture log;
+    cycle(std::get<AnnouncementError>(decoded));
+    cycle(AnnouncementError{QStringLiteral("stack\nsays\r\x1b[2K\u2028this\u0085")});
+
+    ASSERT_EQ(LogCapture::lines().size(), 2);
+    EXPECT_EQ(LogCapture::lines()[0].toStdString(),
+              "spotlark.announcements|critical|Failed to fetch announcement: Invalid "
+              "announcement: member \"severity\" is not one of info, warning and critical");
+    EXPECT_EQ(
+        LogCapture::lines()[1].toStdString(),
+        "spotlark.announcements|critical|Failed to fetch announcement: stack?says??[2K?this?");
 }
 
 TEST_F(ViewModelTest, NoAnnouncementHidesTheEarlierOneWithoutLogging) {

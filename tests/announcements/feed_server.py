@@ -2,14 +2,18 @@
 """A canned HTTPS announcements endpoint on 127.0.0.1 for the fetcher tests.
 
 Usage: feed_server.py CERT KEY. Prints the chosen port on the first line of standard output,
-then serves until it is killed.
+then serves until it is killed. Each request for /cached adds a JSON line to standard output
+with the validators the client sent and the status it got.
 """
 import http.server
+import json
 import ssl
 import sys
 import time
 
 VALID = b'{"id":"feed-1","message":"From the test server","severity":"warning","title":"extra"}'
+ETAG = '"feed-1-v1"'
+LAST_MODIFIED = "Tue, 01 Dec 2026 10:00:00 GMT"
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -35,11 +39,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
+    def send_cacheable(self):
+        """The feed as a static host serves it: validators, and revalidation before reuse."""
+        if_none_match = self.headers.get("If-None-Match")
+        if_modified_since = self.headers.get("If-Modified-Since")
+        unchanged = if_none_match == ETAG or (if_none_match is None
+                                               and if_modified_since == LAST_MODIFIED)
+        status = 304 if unchanged else 200
+        self.send_response(status)
+        self.send_header("ETag", ETAG)
+        self.send_header("Last-Modified", LAST_MODIFIED)
+        self.send_header("Cache-Control", "no-cache")
+        if unchanged:
+            self.end_headers()
+        else:
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(VALID)))
+            self.end_headers()
+            self.wfile.write(VALID)
+        print(json.dumps({"ifNoneMatch": if_none_match, "ifModifiedSince": if_modified_since,
+                          "status": status}), flush=True)
+
     def do_GET(self):
         port = self.server.server_address[1]
         path = self.path
         if path == "/announcements/production.json":
             self.send_body(200, VALID)
+        elif path == "/cached":
+            self.send_cacheable()
         elif path == "/no-content":
             self.send_response(204)
             self.end_headers()

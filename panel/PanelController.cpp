@@ -1,0 +1,69 @@
+#include "panel/PanelController.h"
+
+#include <cstdio>
+
+#include "announcements/AnnouncementViewModel.h"
+#include "panel/PanelWindow.h"
+#include "panel/TrayIcon.h"
+
+namespace spotlark {
+
+PanelController::PanelController(CursorOverlayController& controller,
+                                 AnnouncementViewModel& announcementViewModel, QObject* parent)
+    : QObject(parent), controller_(controller), announcementViewModel_(announcementViewModel) {
+    // Whatever the menu opens goes in front of the popup, which would otherwise cover it.
+    // (Through the actions: a connection to the menu's signals would count as a listener.)
+    for (QAction* action : {&menu_.aboutAction(), &menu_.showIntroductionAction(),
+                            &menu_.checkForUpdatesAction(), &menu_.settingsAction()})
+        connect(action, &QAction::triggered, this, &PanelController::closePopup);
+}
+
+PanelController::~PanelController() = default;
+
+void PanelController::start() {
+    if (TrayIcon::isTrayAvailable()) {
+        trayIcon_ = std::make_unique<TrayIcon>(menu_);
+        connect(trayIcon_.get(), &TrayIcon::clicked, this, &PanelController::toggleBeside);
+        trayIcon_->show();
+        return;
+    }
+    std::fputs(
+        "Spotlark: no system tray is available; the panel opens as the window \"Spotlark\" "
+        "instead. Start Spotlark again to bring it back after closing it.\n",
+        stderr);
+    panelWindow().present();
+}
+
+void PanelController::open() {
+    if (trayIcon_) {
+        openBeside(trayIcon_->anchor());
+    } else {
+        panelWindow().present();
+    }
+}
+
+void PanelController::closePopup() {
+    if (panel_ && panel_->kind() == PanelWindow::Kind::popup) panel_->close();
+}
+
+void PanelController::openBeside(const QRect& anchor) { panelWindow().openBeside(anchor); }
+
+void PanelController::toggleBeside(const QRect& anchor) {
+    if (panel_ && panel_->isVisible()) {
+        panel_->close();
+    } else {
+        openBeside(anchor);
+    }
+}
+
+// Built on first use: most sessions never open the panel.
+PanelWindow& PanelController::panelWindow() {
+    if (!panel_) {
+        panel_ = std::make_unique<PanelWindow>(
+            trayIcon_ ? PanelWindow::Kind::popup : PanelWindow::Kind::window, controller_,
+            announcementViewModel_, menu_);
+    }
+    return *panel_;
+}
+
+}  // namespace spotlark

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+namespace spotlark {
+
+class AnnouncementViewModel;
+class CursorOverlayController;
+class CursorOverlayView;
+class PanelMenu;
+
+// The top-level window that holds the panel's view, titled "Spotlark". Beside a tray icon it
+// is a popup: it opens next to the icon and closes on a click outside or Escape. Where there
+// is no tray it is an ordinary window, so that the panel is never out of reach.
+class PanelWindow final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { popup, window };
+    static constexpr int kWidth = 320;
+
+    PanelWindow(Kind kind, CursorOverlayController& controller,
+                AnnouncementViewModel& announcementViewModel, PanelMenu& menu);
+
+    Kind kind() const { return kind_; }
+    CursorOverlayView& view() const { return *view_; }
+
+    // Opens the popup beside `anchor` (the icon's geometry, or an empty rectangle at the
+    // pointer), on that screen and inside it.
+    void openBeside(const QRect& anchor);
+    // Shows the window, or brings it forward, and gives it the keyboard.
+    void present();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void fitHeight();
+
+    const Kind kind_;
+    CursorOverlayView* view_;
+};
+
+}  // namespace spotlark

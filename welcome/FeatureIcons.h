@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <QPalette>
+
+namespace spotlark {
+
+// The icon of a welcome feature row by its symbol name: the freedesktop theme's icon where the
+// theme has a fitting one, otherwise our own drawing in the palette's accent colour, so the
+// rows have their icons on a bare system too. Unknown symbols give an empty icon.
+QIcon featureIcon(const QString& symbol, const QPalette& palette);
+
+}  // namespace spotlark
