@@ -1,8 +1,10 @@
 #include "app/SpotlarkApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "BuildSettings.h"
 #include "app/AppDelegate.h"
 #include "engine/CursorOverlayController.h"
 #include "panel/AboutDialog.h"
@@ -16,9 +18,16 @@
 #include "platform/x11/X11PointerSource.h"
 #include "platform/x11/X11SystemCursor.h"
 #include "platform/x11/hotkey/X11HotKeyRegistrar.h"
+#include "platform/x11/hotkey/X11KeyboardLayout.h"
 #include "platform/x11/motion/X11MotionMonitor.h"
 #include "platform/x11/session/DesktopSystemEvents.h"
+#include "platform/xdg/XdgAutostartEntry.h"
+#include "settings/LaunchAtLoginController.h"
+#include "settings/SettingsWindowController.h"
+#include "settings/UpdaterController.h"
 #include "shortcut/GlobalShortcuts.h"
+#include "shortcut/KeyboardShortcuts.h"
+#include "shortcut/MenuShortcutFilter.h"
 #include "welcome/WelcomeWindowController.h"
 
 namespace spotlark {
@@ -38,31 +47,54 @@ SpotlarkApp::SpotlarkApp()
     // Lets the pointer sampler sleep while the pointer rests.
     motionMonitor_ = std::make_unique<X11MotionMonitor>();
 #endif
+    keyboardLayout_ = std::make_unique<X11KeyboardLayout>();
+    autostartEntry_ = std::make_unique<XdgAutostartEntry>(XdgAutostartEntry::defaultDirectory(),
+                                                          QString::fromUtf8(build::kAppId),
+                                                          QCoreApplication::applicationFilePath());
+    menuShortcutFilter_ =
+        std::make_unique<MenuShortcutFilter>(*shortcuts_, kShowCursorShortcutName);
+    qApp->installEventFilter(menuShortcutFilter_.get());
     appDelegate_ = std::make_unique<AppDelegate>(*store_);
     overlayController_ = std::make_unique<CursorOverlayController>(EngineEnvironment{
         *clock_, *queue_, *animator_, *pointer_, *systemCursor_, *store_, *events_, *shortcuts_,
         [] { return std::make_shared<X11OverlaySurface>(); }, motionMonitor_.get()});
-    panelController_ = std::make_unique<PanelController>(
-        *overlayController_, appDelegate_->announcementViewModel());
+    panelController_ = std::make_unique<PanelController>(*overlayController_,
+                                                         appDelegate_->announcementViewModel());
+    launchAtLoginController_ = std::make_unique<LaunchAtLoginController>(*autostartEntry_);
     connectMenu();
     panelController_->start();
     // Launching has finished once the event loop runs.
     QTimer::singleShot(0, appDelegate_.get(), &AppDelegate::applicationDidFinishLaunching);
 }
 
-SpotlarkApp::~SpotlarkApp() = default;
+SpotlarkApp::~SpotlarkApp() {
+    // The window works on the controllers below; it goes first.
+    SettingsWindowController::close();
+}
 
-void SpotlarkApp::activate() { panelController_->open(); }
+void SpotlarkApp::activate() {
+    panelController_->open();
+}
 
 // "Check for Updates…" (PanelMenu::checkForUpdatesRequested) and "Settings…"
-// (PanelMenu::settingsRequested) are connected where their windows are made; until then the
-// menu shows them disabled.
+// (PanelMenu::settingsRequested) need the UpdaterController; without it the menu shows them
+// disabled.
 void SpotlarkApp::connectMenu() {
     PanelMenu& menu = panelController_->menu();
     connect(&menu, &PanelMenu::aboutRequested, this, [] { AboutDialog::show(); });
     connect(&menu, &PanelMenu::showIntroductionRequested, this,
             [this] { WelcomeWindowController::show(*store_); });
     connect(&menu, &PanelMenu::quitRequested, qApp, &QCoreApplication::quit);
+    if (updaterController_) {
+        connect(&menu, &PanelMenu::settingsRequested, this, &SpotlarkApp::openSettings);
+        connect(&menu, &PanelMenu::checkForUpdatesRequested, updaterController_.get(),
+                &UpdaterController::checkForUpdates);
+    }
+}
+
+void SpotlarkApp::openSettings() {
+    SettingsWindowController::show(
+        {*launchAtLoginController_, *updaterController_, *shortcuts_, *keyboardLayout_});
 }
 
 }  // namespace spotlark

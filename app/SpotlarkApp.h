@@ -11,7 +11,12 @@ class CursorOverlayController;
 class DesktopSystemEvents;
 class GlobalShortcuts;
 class JsonPreferencesStore;
+class LaunchAtLoginController;
+class MenuShortcutFilter;
 class PanelController;
+class UpdaterController;
+class X11KeyboardLayout;
+class XdgAutostartEntry;
 class QtMainQueue;
 class TerminationWatcher;
 class X11Clock;
@@ -39,6 +44,7 @@ public:
 
 private:
     void connectMenu();
+    void openSettings();
 
     // The platform, created first and released last.
     std::unique_ptr<JsonPreferencesStore> store_;
@@ -52,11 +58,20 @@ private:
     std::unique_ptr<TerminationWatcher> terminationWatcher_;
     // None in the benchmark's always-sampling build.
     std::unique_ptr<X11MotionMonitor> motionMonitor_;
+    std::unique_ptr<X11KeyboardLayout> keyboardLayout_;
+    std::unique_ptr<XdgAutostartEntry> autostartEntry_;
+    // Fires the flash while one of our popups holds the keyboard.
+    std::unique_ptr<MenuShortcutFilter> menuShortcutFilter_;
 
     // The long-lived objects, in the order they are created.
     std::unique_ptr<AppDelegate> appDelegate_;
     std::unique_ptr<CursorOverlayController> overlayController_;
     std::unique_ptr<PanelController> panelController_;
+    std::unique_ptr<LaunchAtLoginController> launchAtLoginController_;
+    // Made together with the software-update component it wraps; until that is built in, the
+    // Settings window, which shows its preferences, cannot open and its menu item stays
+    // disabled.
+    std::unique_ptr<UpdaterController> updaterController_;
 };
 
 }  // namespace spotlark

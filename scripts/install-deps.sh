@@ -32,6 +32,8 @@ tests=(
     lintian desktop-file-utils appstream
     # tests of the tray panel: an XEmbed tray, and what assistive technology sees
     trayer at-spi2-core python3-pyatspi
+    # start at login: an autostart runner that reads the entry as a session would
+    dex
 )
 
 [ $# -gt 0 ] || set -- build run package tests

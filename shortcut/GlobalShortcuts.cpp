@@ -51,7 +51,25 @@ void GlobalShortcuts::setPaused(bool paused) {
 
 bool GlobalShortcuts::isRegistered(const QString& name) const {
     const auto it = bindings_.find(name);
-    return it != bindings_.end() && it->second.isRegistered;
+    return it != bindings_.end() && it->second.registered.has_value();
+}
+
+bool GlobalShortcuts::isTakenElsewhere(const ShortcutValue& value) const {
+    const auto combination = keyCombinationFor(value);
+    if (!combination) return false;
+    for (const auto& [name, binding] : bindings_) {
+        if (binding.registered == combination) return false;
+    }
+    const auto probe = makeRegistrar_();
+    const bool isFree = probe->registerCombination(*combination);
+    probe->unregisterCombination();
+    return !isFree;
+}
+
+void GlobalShortcuts::triggerKeyDown(const QString& name) {
+    const auto it = bindings_.find(name);
+    if (paused_ || it == bindings_.end() || !shortcut(name)) return;
+    runHandlers(it->second);
 }
 
 void GlobalShortcuts::handleValueChanged(const QString& key) {
@@ -59,6 +77,7 @@ void GlobalShortcuts::handleValueChanged(const QString& key) {
     const QString name = key.mid(kKeyPrefix.size());
     const auto it = bindings_.find(name);
     if (it != bindings_.end()) refresh(name, it->second);
+    emit shortcutChanged(name);
 }
 
 void GlobalShortcuts::refresh(const QString& name, Binding& binding) {
@@ -66,19 +85,24 @@ void GlobalShortcuts::refresh(const QString& name, Binding& binding) {
     const auto combination = stored ? keyCombinationFor(*stored) : std::nullopt;
     if (paused_ || !combination) {
         binding.registrar->unregisterCombination();
-        binding.isRegistered = false;
+        binding.registered.reset();
         return;
     }
     // A refusal leaves the shortcut stored and shown; it simply never fires.
-    binding.isRegistered = binding.registrar->registerCombination(*combination);
+    binding.registered.reset();
+    if (binding.registrar->registerCombination(*combination)) binding.registered = combination;
 }
 
 void GlobalShortcuts::fire(const QString& name) {
     if (paused_) return;
     const auto it = bindings_.find(name);
-    if (it == bindings_.end() || !it->second.isRegistered) return;
+    if (it == bindings_.end() || !it->second.registered) return;
+    runHandlers(it->second);
+}
+
+void GlobalShortcuts::runHandlers(const Binding& binding) {
     // A handler may add handlers (or change the shortcut) while we call them.
-    const auto handlers = it->second.handlers;
+    const auto handlers = binding.handlers;
     for (const auto& handler : handlers) handler();
 }
 

@@ -46,16 +46,30 @@ public:
     // shortcut, or when the system refused the grab.
     bool isRegistered(const QString& name) const;
 
+    // Whether another program holds the combination, found by trying to grab it. Our own
+    // grabs do not count.
+    bool isTakenElsewhere(const ShortcutValue& value) const;
+
+    // A press of the name's combination that reached us some other way than the grab (our
+    // own popup holds the keyboard, so the X server gives the grab nothing). Runs its handlers
+    // unless paused or no shortcut is stored.
+    void triggerKeyDown(const QString& name);
+
+signals:
+    // After every change of a stored shortcut, whoever made it.
+    void shortcutChanged(const QString& name);
+
 private:
     struct Binding {
         std::vector<std::function<void()>> handlers;
         std::unique_ptr<HotKeyRegistrar> registrar;
-        bool isRegistered = false;
+        std::optional<KeyCombination> registered;
     };
 
     void handleValueChanged(const QString& key);
     void refresh(const QString& name, Binding& binding);
     void fire(const QString& name);
+    void runHandlers(const Binding& binding);
 
     PreferencesStore& store_;
     RegistrarFactory makeRegistrar_;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <vector>
+
+#include "platform/KeyboardLayout.h"
+#include "shortcut/GlobalShortcuts.h"
+#include "shortcut/MenuKeyEquivalent.h"
+
+namespace spotlark {
+
+// The field where the user records, sees and clears a named global shortcut. Clicking it (or
+// moving the focus into it with Tab) starts capturing; the next usable key combination is
+// stored at once. While it captures, no global shortcut fires, so pressing the current one
+// here records it instead of flashing.
+class ShortcutRecorder final : public QLineEdit {
+    Q_OBJECT
+public:
+    ShortcutRecorder(GlobalShortcuts& shortcuts, QString name, const KeyboardLayout& layout,
+                     QWidget* parent = nullptr);
+    ~ShortcutRecorder() override;
+
+    bool isCapturing() const { return isCapturing_; }
+    // The conflict alert on screen, if any.
+    QMessageBox* alert() const { return alert_; }
+
+signals:
+    // A key was refused with the system beep.
+    void beeped();
+    void capturingChanged(bool isCapturing);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void startCapture();
+    void endCapture();
+    void refresh();
+    void handleCapturedKey(QKeyEvent* event);
+    void record(const ShortcutValue& value);
+    void showMenuConflict(const QString& menuItemTitle);
+    void showSystemConflict(const ShortcutValue& value);
+    QMessageBox* makeAlert(const QString& text);
+    void alertClosed();
+
+    GlobalShortcuts& shortcuts_;
+    QString name_;
+    const KeyboardLayout& layout_;
+    std::vector<MenuKeyEquivalent> menuItems_;
+    QAction* clearAction_;
+    QPointer<QMessageBox> alert_;
+    bool isCapturing_ = false;
+};
+
+}  // namespace spotlark
