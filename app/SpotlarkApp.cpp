@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "engine/CursorOverlayController.h"
 #include "panel/AboutDialog.h"
+#include "panel/AppIcon.h"
 #include "panel/PanelController.h"
 #include "platform/Animator.h"
 #include "platform/JsonPreferencesStore.h"
@@ -28,6 +29,7 @@
 #include "shortcut/GlobalShortcuts.h"
 #include "shortcut/KeyboardShortcuts.h"
 #include "shortcut/MenuShortcutFilter.h"
+#include "updater/ui/DesktopUpdater.h"
 #include "welcome/WelcomeWindowController.h"
 
 namespace spotlark {
@@ -47,6 +49,8 @@ SpotlarkApp::SpotlarkApp()
     // Lets the pointer sampler sleep while the pointer rests.
     motionMonitor_ = std::make_unique<X11MotionMonitor>();
 #endif
+    // Every window and dialog, the updater's included, carries Spotlark's icon.
+    QApplication::setWindowIcon(appIcon());
     keyboardLayout_ = std::make_unique<X11KeyboardLayout>();
     autostartEntry_ = std::make_unique<XdgAutostartEntry>(XdgAutostartEntry::defaultDirectory(),
                                                           QString::fromUtf8(build::kAppId),
@@ -61,6 +65,8 @@ SpotlarkApp::SpotlarkApp()
     panelController_ = std::make_unique<PanelController>(*overlayController_,
                                                          appDelegate_->announcementViewModel());
     launchAtLoginController_ = std::make_unique<LaunchAtLoginController>(*autostartEntry_);
+    updater_ = std::make_unique<DesktopUpdater>(*store_, *clock_, *queue_);
+    updaterController_ = std::make_unique<UpdaterController>(updater_->updater());
     connectMenu();
     panelController_->start();
     // Launching has finished once the event loop runs.
@@ -76,20 +82,15 @@ void SpotlarkApp::activate() {
     panelController_->open();
 }
 
-// "Check for Updates…" (PanelMenu::checkForUpdatesRequested) and "Settings…"
-// (PanelMenu::settingsRequested) need the UpdaterController; without it the menu shows them
-// disabled.
 void SpotlarkApp::connectMenu() {
     PanelMenu& menu = panelController_->menu();
     connect(&menu, &PanelMenu::aboutRequested, this, [] { AboutDialog::show(); });
     connect(&menu, &PanelMenu::showIntroductionRequested, this,
             [this] { WelcomeWindowController::show(*store_); });
     connect(&menu, &PanelMenu::quitRequested, qApp, &QCoreApplication::quit);
-    if (updaterController_) {
-        connect(&menu, &PanelMenu::settingsRequested, this, &SpotlarkApp::openSettings);
-        connect(&menu, &PanelMenu::checkForUpdatesRequested, updaterController_.get(),
-                &UpdaterController::checkForUpdates);
-    }
+    connect(&menu, &PanelMenu::settingsRequested, this, &SpotlarkApp::openSettings);
+    connect(&menu, &PanelMenu::checkForUpdatesRequested, updaterController_.get(),
+            &UpdaterController::checkForUpdates);
 }
 
 void SpotlarkApp::openSettings() {

@@ -8,6 +8,7 @@ namespace spotlark {
 class Animator;
 class AppDelegate;
 class CursorOverlayController;
+class DesktopUpdater;
 class DesktopSystemEvents;
 class GlobalShortcuts;
 class JsonPreferencesStore;
@@ -68,9 +69,8 @@ private:
     std::unique_ptr<CursorOverlayController> overlayController_;
     std::unique_ptr<PanelController> panelController_;
     std::unique_ptr<LaunchAtLoginController> launchAtLoginController_;
-    // Made together with the software-update component it wraps; until that is built in, the
-    // Settings window, which shows its preferences, cannot open and its menu item stays
-    // disabled.
+    // The software-update component outlives the controller that wraps it.
+    std::unique_ptr<DesktopUpdater> updater_;
     std::unique_ptr<UpdaterController> updaterController_;
 };
 
