@@ -95,6 +95,8 @@ private:
     void resumeSamplingWithTick();
     void stopParking();
     void handleRawMotion();
+    void followPointer();
+    void syncMotionFollowing();
     void handlePointerSampled(QPointF position);
     void armCooldownDeadline(Duration minimumDelay = 0.0);
     void runCooldownDeadline();

@@ -84,6 +84,16 @@ class OverlayWatcher:
                 return None
             select.select([self.connection], [], [], remaining)
 
+    def placements(self, duration):
+        """(arrival time, window position) of every move of the overlay for `duration` s."""
+        seen = []
+        deadline = time.monotonic() + duration
+        while time.monotonic() < deadline:
+            moved = self.wait_for('moved', min(0.1, max(0.0, deadline - time.monotonic())))
+            if moved is not None:
+                seen.append((moved, self.position))
+        return seen
+
     def drain(self):
         """Takes in what has already arrived, so that a later wait sees only what comes next."""
         while self.connection.pending_events():
@@ -118,6 +128,8 @@ class MoveDriver:
     def __init__(self, display_name, start, screen_size, rate):
         self.connection = display.Display(display_name)
         self.period = 1.0 / rate
+        self.position = tuple(start)
+        self.log = []  # (send time, pointer position after the move), one per move
         # Go towards the screen's centre first so the square stays on screen.
         sx = -1 if start[0] > screen_size[0] // 2 else 1
         sy = -1 if start[1] > screen_size[1] // 2 else 1
@@ -140,7 +152,10 @@ class MoveDriver:
         previous = started
         while not self._stop.is_set():
             side = self.path[(self.moves // self.STEPS_PER_SIDE) % len(self.path)]
-            move_pointer(self.connection, side[0] * self.STEP, side[1] * self.STEP)
+            dx, dy = side[0] * self.STEP, side[1] * self.STEP
+            self.position = (self.position[0] + dx, self.position[1] + dy)
+            self.log.append((time.monotonic(), self.position))
+            move_pointer(self.connection, dx, dy)
             now = time.monotonic()
             self.longest_gap = max(self.longest_gap, now - previous)
             previous = now

@@ -16,6 +16,7 @@ public:
     bool isAvailable() const override { return available; }
     void startWatching(Duration samplePeriod) override;
     void stopWatching() override { sampler_.reset(); }
+    void setFollowing(bool following) override { isFollowing = following; }
 
     // What a mouse's movement makes the display send; it arrives from the event loop, after
     // the caller's own work.
@@ -24,6 +25,7 @@ public:
 
     bool available = true;
     int watchStarts = 0;
+    bool isFollowing = false;
 
 private:
     MainQueue& queue_;
