@@ -21,4 +21,10 @@ void StyleView::moveToWindow(QObject* window) {
     didMoveToWindow();
 }
 
+void StyleView::setOnScreen(bool onScreen) {
+    if (onScreen == onScreen_) return;
+    onScreen_ = onScreen;
+    didChangeOnScreen();
+}
+
 }  // namespace spotlark

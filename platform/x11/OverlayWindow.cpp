@@ -55,6 +55,7 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
     }
     view_ = std::move(view);
     if (view_) {
+        view_->setOnScreen(isVisible());
         connect(view_.get(), &StyleView::needsDisplay, this, [this] {
             contentDirty_ = true;
             scheduleRender();
@@ -143,6 +144,10 @@ bool OverlayWindow::event(QEvent* event) {
             QPlatformSurfaceEvent::SurfaceCreated) {
         setNativeProperties();
         shapeDirty_ = true;
+    }
+    // A hidden window is not drawn, and its view need not animate.
+    if (view_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        view_->setOnScreen(event->type() == QEvent::Show);
     }
     return QWindow::event(event);
 }

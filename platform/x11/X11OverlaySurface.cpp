@@ -79,6 +79,7 @@ void X11OverlaySurface::applyFrame() {
         window_->unmap();
         return;
     }
+    if (orderedFront_) watcher_.batchEventsWhileBusy();
     window_->place(*geometry, overlayContentSize(frame_.size()));
     if (orderedFront_ && !window_->isVisible()) showWindow();
 }

@@ -90,8 +90,8 @@ TEST_F(Follow, TheMonitorReportsMotionOnlyWhileTheOverlayIsShownAndNotShrinking)
 }
 
 // For one pointer path, made only of device moves at random instants, the engine that follows
-// device motion shows and dismisses the overlay when the engine without a motion monitor does,
-// within one sampling interval.
+// device motion shows and dismisses the overlay when an engine that hears of device motion
+// only while its sampler sleeps does, within one sampling interval.
 TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval) {
     struct Change {
         Instant at;
@@ -107,7 +107,8 @@ TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval)
         });
     };
     for (unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
-        EngineFixture sampled(Sampling::continuous);
+        EngineFixture sampled(Sampling::parksWhenResting);
+        sampled.motion.reportsOnlyWhileWatching = true;
         EngineFixture following(Sampling::parksWhenResting);
         std::mt19937 random(seed);
         const double cooldown = std::uniform_real_distribution<double>(0.0, 1.5)(random);

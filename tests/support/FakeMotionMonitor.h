@@ -24,6 +24,9 @@ public:
     bool isWatching() const { return sampler_ != nullptr; }
 
     bool available = true;
+    // As a monitor that knows nothing of following: device motion is reported only while
+    // watching.
+    bool reportsOnlyWhileWatching = false;
     int watchStarts = 0;
     bool isFollowing = false;
 

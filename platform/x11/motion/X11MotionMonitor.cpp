@@ -28,9 +28,10 @@ const char* rawMotionProblem(xcb_connection_t* connection) {
     if (!input || !input->present) return "the X server has no XInput extension";
     xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(
         connection, xcb_input_xi_query_version(connection, kInputMajor, kInputMinor), nullptr);
-    const bool supported = version && (version->major_version > kInputMajor ||
-                                       (version->major_version == kInputMajor &&
-                                        version->minor_version >= kInputMinor));
+    const bool supported =
+        version &&
+        (version->major_version > kInputMajor ||
+         (version->major_version == kInputMajor && version->minor_version >= kInputMinor));
     std::free(version);
     return supported ? nullptr : "the X server's XInput is older than 2.2";
 }
