@@ -13,7 +13,7 @@ packages=(
     libqt6svg6 qt6-qpa-plugins
     # tests
     libgtest-dev libgmock-dev
-    xvfb xauth xdotool x11-utils imagemagick xcompmgr picom fonts-dejavu-core
+    xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick xcompmgr picom fonts-dejavu-core
     dbus libglib2.0-bin python3-dbusmock python3-xlib openssl
 )
 

@@ -9,15 +9,15 @@ Usage: screen_layouts_test.py SPOTLARK_BINARY
 """
 import math
 import os
+import subprocess
 import sys
 import time
 import unittest
 
-from Xlib import X, Xatom
-from Xlib.ext import randr
+from Xlib import Xatom
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from spotlark_program import Desktop, Program, wait_until  # noqa: E402
+from spotlark_program import Desktop, Program  # noqa: E402
 
 BINARY = None
 
@@ -80,28 +80,31 @@ class LayoutDesktop:
         self.x = xdisplay.Display(desktop.env["DISPLAY"])
         test.addCleanup(self.x.close)
         self.root = self.x.screen().root
-        for monitor in monitors:
-            self.add_monitor(*monitor)
+        # The first monitor takes over Xvfb's one output, whose own monitor would otherwise
+        # cover the whole screen as well.
+        for index, monitor in enumerate(monitors):
+            self.add_monitor(*monitor, output="screen" if index == 0 else "none")
         if dpi is not None:
             self.root.change_property(self.x.intern_atom("RESOURCE_MANAGER"), Xatom.STRING, 8,
                                       f"Xft.dpi:\t{dpi}\n".encode())
         self.x.sync()
 
-    def add_monitor(self, name, x, y, width, height, primary):
-        self.root.set_monitor({
-            "name": self.x.intern_atom(name), "primary": primary, "automatic": False,
-            "x": x, "y": y, "width_in_pixels": width, "height_in_pixels": height,
-            "width_in_millimeters": width * 254 // 960, "height_in_millimeters": height * 254 // 960,
-            "crtcs": []})
-        self.x.sync()
+    def xrandr(self, *arguments):
+        subprocess.run(["xrandr", *arguments], env=self.desktop.env, check=True,
+                       capture_output=True, timeout=30)
+
+    def add_monitor(self, name, x, y, width, height, primary, output="none"):
+        """As a user sets one up: `xrandr --setmonitor`, geometry in pixels and millimetres;
+        a name starting with * makes the monitor the primary one."""
+        geometry = f"{width}/{width * 254 // 960}x{height}/{height * 254 // 960}+{x}+{y}"
+        self.xrandr("--setmonitor", ("*" if primary else "") + name, geometry, output)
 
     def remove_monitor(self, name):
-        self.root.delete_monitor(self.x.intern_atom(name))
-        self.x.sync()
+        self.xrandr("--delmonitor", name)
 
     def monitors(self):
-        return [(self.x.get_atom_name(m.name), m.x, m.y, m.width_in_pixels, m.height_in_pixels,
-                 bool(m.primary)) for m in self.root.get_monitors().monitors]
+        return subprocess.run(["xrandr", "--listmonitors"], env=self.desktop.env,
+                              capture_output=True, text=True, timeout=30).stdout.strip()
 
     def start(self, style="enlarge"):
         self.program = Program(self.desktop, BINARY, preferences=dict(PREFERENCES,
@@ -111,23 +114,32 @@ class LayoutDesktop:
         return self.program
 
     def overlay_at(self, pointer, expected, what):
-        """Reveals the overlay at `pointer` by a device move onto it and waits for `expected`."""
-        program = self.program
-        program.wait_for_no_overlay()
-        program.warp_to(pointer[0] - 3, pointer[1])
-        time.sleep(0.05)
-        program.move_by(3, 0)
-        self.assertEqual(program.pointer(), pointer)
-        seen = []
+        """Reveals the overlay at `pointer` by a device move onto it and waits for `expected`.
 
-        def placed():
-            seen.append(program.overlay())
-            return seen[-1] == expected
-        try:
-            wait_until(placed, what=what)
-        except AssertionError:
-            raise AssertionError(f"{what}: expected {expected}, saw {seen[-5:]} "
-                                 f"(monitors {self.monitors()})")
+        The overlay hides 0.15 s after the move, so it is looked at without pause, and the
+        move is made again if it came and went unseen."""
+        program = self.program
+        seen = []
+        for _ in range(3):
+            program.wait_for_no_overlay()
+            program.warp_to(pointer[0] - 3, pointer[1])
+            time.sleep(0.05)
+            program.move_by(3, 0)
+            self.assertEqual(program.pointer(), pointer)
+            appeared = False
+            deadline = time.monotonic() + 10.0
+            while time.monotonic() < deadline:
+                geometry = program.overlay()
+                if geometry == expected:
+                    return
+                if geometry is not None:
+                    appeared = True
+                    if geometry not in seen:
+                        seen.append(geometry)
+                elif appeared:
+                    break
+        raise AssertionError(f"{what}: expected {expected}, saw {seen} "
+                             f"(monitors {self.monitors()})")
 
     def assertEqual(self, first, second):
         if first != second:
