@@ -84,7 +84,8 @@ def header(arguments, timings, facts, priority):
         'second session with the haloRing style: hidden with the pointer still, and shown '
         'while the pointer moves by one point ten times a second. The tick is '
         "the rhythm of Spotlark's QueryPointer requests, recorded with the X RECORD extension "
-        f'for {timings.tick_window:g} s while the pointer moved: the mean from the X server\'s '
+        f'for {timings.tick_window:g} s while the pointer was warped (no device motion, so '
+        'no query of the device-driven placement): the mean from the X server\'s '
         "stamps, the deviation from the recorder's arrival times (which add its own delays).",
     ]
     return '\n'.join(lines)

@@ -175,10 +175,19 @@ class Phases:
             self.results['move_cpu'] = after.cpu_percent_since(before, self.spotlark)
             self.results['move_cpu_x'] = after.cpu_percent_since(before, self.xserver)
             self.results['move_wakeups'] = after.wakeups_per_second_since(before)
-            self.measure_tick_period(driver)
             self.watcher.drain()
         finally:
             driver.stop()
+        # Warped, the pointer makes no device motion: the overlay follows on the tick alone,
+        # and every pointer query recorded is a tick's.
+        warper = MoveDriver(self.session.display, self.watcher.pointer(), (1280, 800),
+                            self.timings.move_rate, warp=True)
+        warper.start()
+        try:
+            self.measure_tick_period(warper)
+            self.watcher.drain()
+        finally:
+            warper.stop()
         if self.watcher.unmaps != unmaps_before:
             for key in ('follow_delay', 'move_cpu', 'tick'):
                 self.problems[key] = 'the overlay hid during the movement'

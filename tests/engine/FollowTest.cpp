@@ -26,7 +26,7 @@ protected:
         fixture.motion.reportRawMotion();
         fixture.timeline.advance(0.0);
     }
-    QRectF frameAtPointer() const {
+    QRectF frameAtPointer() {
         const QSizeF size = fixture.engine().currentOverlaySize();
         return {anchoredOrigin(fixture.engine().style(), fixture.pointer.at, size), size};
     }
