@@ -66,7 +66,7 @@ TEST_F(Follow, NeitherAPulseNorAShrinkIsDisturbed) {
     deviceMove(30, 0);
     EXPECT_EQ(fixture.window()->frame(), pulsing) << "a pulse holds the window still";
 
-    fixture.timeline.advance(3.5);  // the flash's hold ends, the shrink starts
+    fixture.timeline.advance(2.97);  // the flash's 3 s hold ends, the shrink starts
     ASSERT_TRUE(fixture.engine().isShrinkingOut());
     const QRectF shrinking = fixture.window()->frame();
     deviceMove(30, 0);
