@@ -35,10 +35,11 @@ void CursorOverlayController::placeOverlay(QPointF pointer) {
 // A device moved the pointer while the overlay is shown: put the overlay on it now rather than
 // at the next sample, up to 8 ms later. Only the window moves; what the movement means (the
 // hide delay, the system cursor) stays the sample's to decide, on its own clock, so every
-// decision is the same as without this.
+// decision is the same as without this. The next sample reuses the position read here.
 void CursorOverlayController::followPointer() {
     if (!window_ || !window_->isVisible() || isShrinkingOut_ || isPulsing_) return;
-    placeOverlay(env_.pointer.position());
+    followedPointer_ = env_.pointer.position();
+    placeOverlay(*followedPointer_);
 }
 
 // Device motion is wanted while the overlay is on screen and follows the pointer.
@@ -101,6 +102,7 @@ void CursorOverlayController::tearDown() {
         window_.reset();
     }
     lastMouseLocation_.reset();
+    followedPointer_.reset();
     accumulatedWakeDistance_ = 0.0;
     isCooldownSatisfied_ = false;
     isShrinkingOut_ = false;

@@ -32,7 +32,9 @@ void CursorOverlayController::handleScreenUnlocked() {
     if (isEnabled_ && isWakeRevealPending_) performWakeReveal();
 }
 
-bool CursorOverlayController::isScreenLocked() const { return env_.events.isScreenLocked(); }
+bool CursorOverlayController::isScreenLocked() const {
+    return env_.events.isScreenLocked();
+}
 
 void CursorOverlayController::armWakeReveal() {
     isWakeRevealPending_ = true;

@@ -50,6 +50,22 @@ TEST_F(Follow, DeviceMotionPutsTheShownOverlayOnThePointerBeforeTheNextSample) {
     EXPECT_EQ(fixture.window()->frames.size(), frames + 1) << "the sample places it once more";
 }
 
+// The position a follow read is at most one sampling interval old at the next sample, which
+// takes it instead of asking again; a later sample asks again.
+TEST_F(Follow, TheNextSampleTakesThePositionTheFollowReadAndTheOneAfterAsksAgain) {
+    deviceMove(15, 5);
+    const int reads = fixture.pointer.reads;
+    fixture.timeline.advance(kTick);
+    EXPECT_EQ(fixture.pointer.reads, reads);
+    EXPECT_EQ(fixture.engine().lastMouseLocation(), fixture.pointer.at);
+
+    fixture.warp(fixture.pointer.at + QPointF(40, 0));  // no device reports a warp
+    fixture.timeline.advance(kTick);
+    EXPECT_EQ(fixture.pointer.reads, reads + 1);
+    EXPECT_EQ(fixture.engine().lastMouseLocation(), fixture.pointer.at);
+    EXPECT_EQ(fixture.window()->frame(), frameAtPointer());
+}
+
 TEST_F(Follow, ThePointerComingBackWithinOneSampleTakesTheOverlayBackToo) {
     const QRectF start = fixture.window()->frame();
     deviceMove(20, 0);
