@@ -32,9 +32,7 @@ void CursorOverlayController::handleScreenUnlocked() {
     if (isEnabled_ && isWakeRevealPending_) performWakeReveal();
 }
 
-bool CursorOverlayController::isScreenLocked() const {
-    return env_.events.isScreenLocked();
-}
+bool CursorOverlayController::isScreenLocked() const { return env_.events.isScreenLocked(); }
 
 void CursorOverlayController::armWakeReveal() {
     isWakeRevealPending_ = true;

@@ -14,14 +14,10 @@ inline constexpr std::array<CursorStyle, 4> kAllCursorStyles = {
 
 inline QString rawValue(CursorStyle style) {
     switch (style) {
-        case CursorStyle::enlarge:
-            return QStringLiteral("enlarge");
-        case CursorStyle::ring:
-            return QStringLiteral("ring");
-        case CursorStyle::crosshairRing:
-            return QStringLiteral("crosshairRing");
-        case CursorStyle::haloRing:
-            return QStringLiteral("haloRing");
+        case CursorStyle::enlarge: return QStringLiteral("enlarge");
+        case CursorStyle::ring: return QStringLiteral("ring");
+        case CursorStyle::crosshairRing: return QStringLiteral("crosshairRing");
+        case CursorStyle::haloRing: return QStringLiteral("haloRing");
     }
     return QStringLiteral("enlarge");
 }
@@ -37,14 +33,10 @@ inline std::optional<CursorStyle> cursorStyleFromRawValue(const QString& text) {
 // The picker's display text; never persisted.
 inline QString pickerLabel(CursorStyle style) {
     switch (style) {
-        case CursorStyle::enlarge:
-            return QStringLiteral("Enlarge");
-        case CursorStyle::ring:
-            return QStringLiteral("Ring");
-        case CursorStyle::crosshairRing:
-            return QStringLiteral("Crosshair");
-        case CursorStyle::haloRing:
-            return QStringLiteral("Halo");
+        case CursorStyle::enlarge: return QStringLiteral("Enlarge");
+        case CursorStyle::ring: return QStringLiteral("Ring");
+        case CursorStyle::crosshairRing: return QStringLiteral("Crosshair");
+        case CursorStyle::haloRing: return QStringLiteral("Halo");
     }
     return {};
 }

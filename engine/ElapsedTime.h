@@ -13,8 +13,6 @@ inline bool hasElapsed(Instant since, Duration duration, Instant now) {
     return now - since >= duration - kTimeResolution;
 }
 
-inline bool hasReached(Instant deadline, Instant now) {
-    return now >= deadline - kTimeResolution;
-}
+inline bool hasReached(Instant deadline, Instant now) { return now >= deadline - kTimeResolution; }
 
 }  // namespace spotlark

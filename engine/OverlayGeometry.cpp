@@ -4,13 +4,10 @@ namespace spotlark {
 
 QSizeF overlaySize(CursorStyle style, double scale) {
     switch (style) {
-        case CursorStyle::enlarge:
-            return {16.0 * scale, 24.0 * scale};
+        case CursorStyle::enlarge: return {16.0 * scale, 24.0 * scale};
         case CursorStyle::ring:
-        case CursorStyle::crosshairRing:
-            return {30.0 * scale, 30.0 * scale};
-        case CursorStyle::haloRing:
-            return {30.0 * scale + 20.0, 30.0 * scale + 20.0};
+        case CursorStyle::crosshairRing: return {30.0 * scale, 30.0 * scale};
+        case CursorStyle::haloRing: return {30.0 * scale + 20.0, 30.0 * scale + 20.0};
     }
     return {};
 }

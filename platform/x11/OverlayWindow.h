@@ -35,7 +35,6 @@ public:
     // and not at all when nothing changed. When the size changes a shown window is redrawn
     // before this returns.
     void place(const QRect& geometry, const QSizeF& viewSize);
-    QRect placedGeometry() const { return placed_; }
 
     // Hides the window; use this rather than setVisible(false).
     void unmap();
