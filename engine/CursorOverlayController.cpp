@@ -6,6 +6,7 @@
 
 #include "engine/OverlayGeometry.h"
 #include "platform/MainQueue.h"
+#include "platform/MotionMonitor.h"
 #include "platform/OverlaySurface.h"
 #include "platform/PreferencesStore.h"
 #include "platform/SystemCursor.h"
@@ -57,9 +58,10 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
 }
 
 // The window and the system cursor are left alone: termination restores them. A parked
-// sampler's watch would keep the monitor waking up for nobody.
+// sampler's watch, or a follow, would keep the monitor waking up for nobody.
 CursorOverlayController::~CursorOverlayController() {
     stopParking();
+    if (env_.motionMonitor) env_.motionMonitor->setFollowing(false);
 }
 
 void CursorOverlayController::handleRealCursorRestored() {
@@ -139,6 +141,7 @@ void CursorOverlayController::startPollTimer() {
     pollTimer_ = env_.queue.repeat(kSamplingInterval, [self] {
         if (!self) return;
         self->tick();
+        self->syncMotionFollowing();
         self->parkIfResting();
     });
 }

@@ -70,7 +70,11 @@ void CursorOverlayController::stopParking() {
 }
 
 void CursorOverlayController::handleRawMotion() {
-    if (isSamplingParked_) resumeSamplingWithTick();
+    if (isSamplingParked_) {
+        resumeSamplingWithTick();
+        return;
+    }
+    followPointer();
 }
 
 void CursorOverlayController::handlePointerSampled(QPointF position) {

@@ -5,6 +5,7 @@
 #include "platform/Animator.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
+#include "platform/MotionMonitor.h"
 #include "platform/OverlaySurface.h"
 #include "platform/PointerSource.h"
 #include "platform/SystemCursor.h"
@@ -31,6 +32,23 @@ void CursorOverlayController::placeOverlay(QPointF pointer) {
     setWindowFrame({anchoredOrigin(style_, pointer, size), size}, true);
 }
 
+// A device moved the pointer while the overlay is shown: put the overlay on it now rather than
+// at the next sample, up to 8 ms later. Only the window moves; what the movement means (the
+// hide delay, the system cursor) stays the sample's to decide, on its own clock, so every
+// decision is the same as without this. The next sample reuses the position read here.
+void CursorOverlayController::followPointer() {
+    if (!window_ || !window_->isVisible() || isShrinkingOut_ || isPulsing_) return;
+    followedPointer_ = env_.pointer.position();
+    placeOverlay(*followedPointer_);
+}
+
+// Device motion is wanted while the overlay is on screen and follows the pointer.
+void CursorOverlayController::syncMotionFollowing() {
+    MotionMonitor* monitor = env_.motionMonitor;
+    if (!monitor || !monitor->isAvailable()) return;
+    monitor->setFollowing(window_ && window_->isVisible() && !isShrinkingOut_);
+}
+
 QRectF CursorOverlayController::anchoredFrame(QSizeF size) const {
     if (!window_) return {};
     return spotlark::anchoredFrame(style_, window_->frame(), size);
@@ -50,6 +68,7 @@ void CursorOverlayController::showOverlay() {
         lastOrderedFrontAt_ = env_.clock.now();
     }
     fadeIn();
+    syncMotionFollowing();
 }
 
 void CursorOverlayController::revealAtPointer() {
@@ -83,6 +102,7 @@ void CursorOverlayController::tearDown() {
         window_.reset();
     }
     lastMouseLocation_.reset();
+    followedPointer_.reset();
     accumulatedWakeDistance_ = 0.0;
     isCooldownSatisfied_ = false;
     isShrinkingOut_ = false;
@@ -97,6 +117,7 @@ void CursorOverlayController::tearDown() {
     isPulsing_ = false;
     shrinkToken_.advance();
     restoreRealCursor();
+    syncMotionFollowing();
 }
 
 void CursorOverlayController::handleWillTerminate() {

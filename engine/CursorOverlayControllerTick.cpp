@@ -1,5 +1,6 @@
 // The 120 Hz sample of the pointer and the visibility decision it drives.
 #include <cmath>
+#include <utility>
 
 #include "engine/CursorOverlayController.h"
 #include "engine/ElapsedTime.h"
@@ -17,7 +18,8 @@ constexpr Duration kReorderFrontPeriod = 0.3;
 
 void CursorOverlayController::tick() {
     if (!window_) return;
-    const QPointF pointer = env_.pointer.position();
+    const QPointF pointer =
+        followedPointer_ ? *std::exchange(followedPointer_, std::nullopt) : env_.pointer.position();
     double distance = 0.0;
     if (lastMouseLocation_) {
         distance = std::hypot(pointer.x() - lastMouseLocation_->x(),

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/TimerFdRepeatingTimer.h"
 #include "render/AccentColor.h"
 #include "render/HaloGlow.h"
 #include "render/PainterStateGuard.h"
-#include "platform/TimerFdRepeatingTimer.h"
 #include "render/StyleGeometry.h"
 
 namespace spotlark {
@@ -82,8 +82,25 @@ void CursorHaloRingView::didMoveToWindow() {
     animationTimer_.reset();
     if (!window()) {
         cache_ = FrameCache{};  // nothing is drawn out of a window; give the memory back
+        offScreenSince_.reset();
         return;
     }
+    updateAnimation();
+}
+
+void CursorHaloRingView::didChangeOnScreen() {
+    updateAnimation();
+}
+
+void CursorHaloRingView::updateAnimation() {
+    if (!window()) return;
+    if (!isOnScreen()) {
+        animationTimer_.reset();
+        if (!offScreenSince_) offScreenSince_ = std::chrono::steady_clock::now();
+        return;
+    }
+    if (animationTimer_) return;
+    catchUp();
     // The timer's action holds the view weakly: a tick that arrives after the view is gone
     // (a fake timer that outlives it, or one queued behind its destruction) does nothing.
     QPointer<CursorHaloRingView> view(this);
@@ -92,12 +109,27 @@ void CursorHaloRingView::didMoveToWindow() {
     });
 }
 
+// The picture repeats every 200 ticks (one turn), so no more than that many are replayed.
+void CursorHaloRingView::catchUp() {
+    if (!offScreenSince_) return;
+    const std::chrono::duration<double> away = std::chrono::steady_clock::now() - *offScreenSince_;
+    offScreenSince_.reset();
+    const auto missed = static_cast<long long>(away.count() / kAnimationPeriod);
+    constexpr long long kTicksPerTurn = 200;
+    for (long long i = 0; i < missed % kTicksPerTurn; ++i) turn();
+    emit needsDisplay();
+}
+
 void CursorHaloRingView::advanceAnimation() {
     Q_ASSERT_X(QThread::currentThread() == thread(), "CursorHaloRingView",
                "the animation runs on the thread that draws");
+    turn();
+    emit needsDisplay();
+}
+
+void CursorHaloRingView::turn() {
     rotationAngle_ += kAngleStep;
     if (rotationAngle_ > kFullTurn) rotationAngle_ -= kFullTurn;
-    emit needsDisplay();
 }
 
 int CursorHaloRingView::cachedFrameCount() const {

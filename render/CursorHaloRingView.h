@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPointF>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,8 @@ public:
     // set it directly.
     double rotationAngle() const { return rotationAngle_; }
     void setRotationAngle(double angle) { rotationAngle_ = angle; }
+    // The timer runs while the view is in a window that is on screen. Off screen the angle is
+    // not touched; back on screen it moves on by the ticks that would have run meanwhile.
     bool isAnimating() const { return animationTimer_ != nullptr; }
 
     // One tick of the animation: add π/100; strictly above 2π, take 2π off (exactly 2π
@@ -49,6 +52,7 @@ public:
 
 protected:
     void didMoveToWindow() override;
+    void didChangeOnScreen() override;
 
 private:
     // The pixels of one frame depend on the size, the palette and the device's pixel grid
@@ -69,6 +73,10 @@ private:
         int candidateDraws = 0;
     };
 
+    void updateAnimation();
+    void catchUp();
+    void turn();
+
     // The three passes of the text, at `angle`, straight into `painter`.
     void paintHalo(QPainter& painter, const HaloGeometry& geometry, double angle,
                    const std::array<QColor, 2>& palette) const;
@@ -76,6 +84,8 @@ private:
     double rotationAngle_ = 0;
     RepeatingTimerFactory timerFactory_;
     std::unique_ptr<RepeatingTimer> animationTimer_;
+    // When the view, in a window, went off screen.
+    std::optional<std::chrono::steady_clock::time_point> offScreenSince_;
     mutable FrameCache cache_;
 };
 

@@ -27,4 +27,10 @@ void StyleView::moveToWindow(QObject* window) {
     didMoveToWindow();
 }
 
+void StyleView::setOnScreen(bool onScreen) {
+    if (onScreen == onScreen_) return;
+    onScreen_ = onScreen;
+    didChangeOnScreen();
+}
+
 }  // namespace spotlark

@@ -48,6 +48,12 @@ public:
     void moveToWindow(QObject* window);
     QObject* window() const { return window_; }
 
+    // Whether the hosting window is on screen; true until a window says otherwise. A view
+    // that animates itself need not wake up while nobody can see it, provided it comes back
+    // as if it had kept going.
+    void setOnScreen(bool onScreen);
+    bool isOnScreen() const { return onScreen_; }
+
 signals:
     // The view wants to be drawn again (its size or its animation changed).
     void needsDisplay();
@@ -55,11 +61,14 @@ signals:
 protected:
     // Called after every moveToWindow, with window() already set.
     virtual void didMoveToWindow() {}
+    // Called after every setOnScreen that changes it.
+    virtual void didChangeOnScreen() {}
 
 private:
     QSizeF size_;
     bool antialiased_ = true;
     QPointer<QObject> window_;
+    bool onScreen_ = true;
     QMetaObject::Connection windowDestroyed_;
 };
 

@@ -26,7 +26,7 @@ package=(
 )
 tests=(
     libgtest-dev libgmock-dev
-    xvfb xauth xdotool x11-utils imagemagick xcompmgr picom fonts-dejavu-core
+    xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick xcompmgr picom fonts-dejavu-core
     dbus libglib2.0-bin python3-dbusmock python3-xlib openssl
     # checks of the Debian package and its desktop files
     lintian desktop-file-utils appstream

@@ -14,7 +14,7 @@ import sys
 
 from measure import COOLDOWN, REST, BenchmarkError, Timings, measure
 from procstats import MachineLoad, machine_facts
-from report import table
+from report import ratios, table
 
 
 def labelled_binary(text):
@@ -66,7 +66,8 @@ def header(arguments, timings, facts, priority):
         f'shared with other work, so every figure carries its noise. Priority: {priority}.',
         '',
     ]
-    lines += [f'- `{label}`: {path}' for label, path in arguments.binaries]
+    # Only the file's name: where a build lives on one machine means nothing to a reader.
+    lines += [f'- `{label}`: {os.path.basename(path)}' for label, path in arguments.binaries]
     lines += [
         '',
         f'Each binary ran alone on a fresh Xvfb 1280x800x24 with `cursorOverlay.cooldownDuration` '
@@ -76,9 +77,15 @@ def header(arguments, timings, facts, priority):
         'wake-ups are the voluntary context switches of all threads. Delays run from an XTest '
         'relative move to the event seen by another X client: '
         f'{timings.follow_moves} moves of 6 points at random 20-80 ms intervals with the '
-        f'overlay shown, {timings.appearances} moves of 400 points after a rest. The tick is '
+        f'overlay shown, {timings.appearances} moves of 400 points after a rest. "Move → '
+        'overlay placed" at a device rate runs from each move of a device moving without pause '
+        f'(4 points per move, {timings.latency_window:g} s) to the first ConfigureNotify of the '
+        "overlay at that move's position or a later one's. The halo's figures come from a "
+        'second session with the haloRing style: hidden with the pointer still, and shown '
+        'while the pointer moves by one point ten times a second. The tick is '
         "the rhythm of Spotlark's QueryPointer requests, recorded with the X RECORD extension "
-        f'for {timings.tick_window:g} s while the pointer moved: the mean from the X server\'s '
+        f'for {timings.tick_window:g} s while the pointer was warped (no device motion, so '
+        'no query of the device-driven placement): the mean from the X server\'s '
         "stamps, the deviation from the recorder's arrival times (which add its own delays).",
     ]
     return '\n'.join(lines)
@@ -106,8 +113,9 @@ def main():
               f'second; {results["tick"]["count"]} pointer queries were recorded; all CPUs '
               f'were {results["machine_busy"]:.0f} % busy during its run (any process)'
               for label, results, _ in runs]
-    report = '\n\n'.join([header(arguments, timings, facts, priority), table(runs, arguments.baseline),
-                           '\n'.join(checks)]) + '\n'
+    parts = [header(arguments, timings, facts, priority), table(runs, arguments.baseline),
+             ratios(runs, arguments.baseline), '\n'.join(checks)]
+    report = '\n\n'.join(part for part in parts if part) + '\n'
     print(report)
     if arguments.out:
         with open(arguments.out, 'w') as out:

@@ -1,5 +1,7 @@
 """One Spotlark binary through every phase of the benchmark, on its own X server."""
 
+import bisect
+import collections
 import dataclasses
 import random
 import statistics
@@ -16,6 +18,12 @@ HIDE_DELAY = 0.15
 COOLDOWN = 1.0
 REST = 2.5
 PREFERENCES = {'cursorOverlay.cooldownDuration': COOLDOWN}
+HALO_PREFERENCES = dict(PREFERENCES, **{'cursorOverlay.style': 'haloRing'})
+# Device rates of the latency phases: a common mouse, and a gaming mouse.
+DEVICE_RATES = (125, 1000)
+# Slow enough to cost next to nothing, often enough (under the 0.15 s hide delay) to keep the
+# overlay on screen.
+KEEP_SHOWN_RATE = 10
 
 
 @dataclasses.dataclass
@@ -27,7 +35,8 @@ class Timings:
     tick_window: float = 5.0
     follow_moves: int = 200
     appearances: int = 8
-    move_rate: int = 120
+    move_rate: int = 200
+    latency_window: float = 6.0
 
 
 class BenchmarkError(RuntimeError):
@@ -35,15 +44,51 @@ class BenchmarkError(RuntimeError):
 
 
 def measure(binary, timings):
-    session = XSession(binary, PREFERENCES)
+    results, problems = in_session(binary, PREFERENCES, lambda s: Phases(s, timings).run())
+    halo, halo_problems = in_session(binary, HALO_PREFERENCES,
+                                     lambda s: HaloPhases(s, timings).run())
+    results.update(halo)
+    problems.update(halo_problems)
+    return results, problems
+
+
+def in_session(binary, preferences, run):
+    session = XSession(binary, preferences)
     try:
-        return Phases(session, timings).run()
+        return run(session)
     except (BenchmarkError, OSError) as failure:  # OSError: a process we measure is gone
         status = session.spotlark.poll()
         exited = '' if status is None else f' (Spotlark had exited with status {status})'
         raise BenchmarkError(f'{failure}{exited}\n--- Spotlark said:\n{session.spotlark_log()}')
     finally:
         session.close()
+
+
+def device_latencies(moves, placements):
+    """Seconds from each move to the first placement of the overlay at that move's position
+    or a later move's: with coalescing, one placement answers several moves.
+
+    `moves`: (send time, pointer position) in order; `placements`: (arrival time, window
+    position) in order. The arrow's window sits with its corner on the pointer.
+    """
+    sent_at = collections.defaultdict(list)  # position -> indices of the moves that reached it
+    for index, (_, position) in enumerate(moves):
+        sent_at[position].append(index)
+    times = [sent for sent, _ in moves]
+    delays = []
+    unanswered = 0
+    for arrived, position in placements:
+        candidates = sent_at.get(position, [])
+        # The latest move to this position sent before the placement arrived.
+        latest = bisect.bisect_right(times, arrived) - 1
+        answered = [index for index in candidates if index <= latest]
+        if not answered:
+            continue
+        last = answered[-1]
+        while unanswered <= last:
+            delays.append(arrived - moves[unanswered][0])
+            unanswered += 1
+    return delays, len(moves) - unanswered
 
 
 class Phases:
@@ -65,6 +110,9 @@ class Phases:
         self.measure_appearance()
         self.measure_following()
         self.wait_hidden()
+        for rate in DEVICE_RATES:
+            self.measure_device_latency(rate)
+            self.wait_hidden()
         self.results['memory'] = memory_megabytes(self.spotlark)
         if self.session.spotlark.poll() is not None:
             raise BenchmarkError('Spotlark exited during the run')
@@ -126,16 +174,50 @@ class Phases:
             self.results['move_rate'] = (moves_after - moves_before) / (after.wall - before.wall)
             self.results['move_cpu'] = after.cpu_percent_since(before, self.spotlark)
             self.results['move_cpu_x'] = after.cpu_percent_since(before, self.xserver)
-            self.measure_tick_period(driver)
+            self.results['move_wakeups'] = after.wakeups_per_second_since(before)
             self.watcher.drain()
         finally:
             driver.stop()
+        # Warped, the pointer makes no device motion: the overlay follows on the tick alone,
+        # and every pointer query recorded is a tick's.
+        warper = MoveDriver(self.session.display, self.watcher.pointer(), (1280, 800),
+                            self.timings.move_rate, warp=True)
+        warper.start()
+        try:
+            self.measure_tick_period(warper)
+            self.watcher.drain()
+        finally:
+            warper.stop()
         if self.watcher.unmaps != unmaps_before:
             for key in ('follow_delay', 'move_cpu', 'tick'):
                 self.problems[key] = 'the overlay hid during the movement'
         if driver.longest_gap >= HIDE_DELAY:
             self.problems['move_cpu'] = (f'the driver paused {driver.longest_gap * 1000:.0f} ms; '
                                          'the overlay may have hidden')
+
+    def measure_device_latency(self, rate):
+        """A device moving without pause at `rate` Hz, the overlay following it."""
+        self.reveal_after_rest()
+        unmaps_before = self.watcher.unmaps
+        driver = MoveDriver(self.session.display, self.watcher.pointer(), (1280, 800), rate)
+        self.watcher.drain()
+        driver.start()
+        try:
+            time.sleep(0.5)  # past the start-up of the driver's thread
+            before, skipped = self.snapshot(), len(driver.log)
+            placements = self.watcher.placements(self.timings.latency_window)
+            after = self.snapshot()
+        finally:
+            driver.stop()
+        delays, unanswered = device_latencies(driver.log[skipped:], placements)
+        key = f'latency_{rate}'
+        self.results[key] = delays
+        self.results[f'cpu_{rate}'] = after.cpu_percent_since(before, self.spotlark)
+        self.results[f'cpu_x_{rate}'] = after.cpu_percent_since(before, self.xserver)
+        if not delays:
+            raise BenchmarkError(f'the overlay never followed a {rate} Hz device')
+        if self.watcher.unmaps != unmaps_before:
+            self.problems[key] = 'the overlay hid during the movement'
 
     def measure_follow_delay(self):
         delays = []
@@ -180,3 +262,51 @@ class Phases:
             'late': sum(1 for gap in server_gaps if gap > 1.5 * TICK * 1000),
             'count': len(queries),
         }
+
+
+class HaloPhases:
+    """The halo style: its cost hidden at rest, and shown with the pointer nearly still."""
+
+    def __init__(self, session, timings):
+        self.session = session
+        self.timings = timings
+        self.spotlark = session.spotlark.pid
+        self.watcher = OverlayWatcher(session.display)
+        self.results = {}
+        self.problems = {}
+
+    def cpu_over_window(self):
+        time.sleep(self.timings.settle)
+        before = Snapshot([self.spotlark], self.spotlark)
+        time.sleep(self.timings.window)
+        after = Snapshot([self.spotlark], self.spotlark)
+        return after.cpu_percent_since(before, self.spotlark), after.wakeups_per_second_since(before)
+
+    def run(self):
+        if not self.watcher.reveal_by_travel(timeout=30):
+            raise BenchmarkError('the halo never appeared')
+        if self.watcher.wait_for('unmapped', 5) is None:
+            raise BenchmarkError('the halo stayed on screen after the pointer stopped')
+        cpu, wakeups = self.cpu_over_window()
+        self.results['halo_rest_cpu'], self.results['halo_rest_wakeups'] = cpu, wakeups
+        self.watcher.drain()
+        if self.watcher.mapped:
+            self.problems['halo_rest_cpu'] = 'the halo appeared while the pointer was still'
+
+        time.sleep(REST)
+        self.watcher.move(self.watcher.travel_direction() * 400, 0)
+        if self.watcher.wait_for('mapped', 2) is None:
+            raise BenchmarkError('a move of 400 points after a rest did not reveal the halo')
+        unmaps_before = self.watcher.unmaps
+        driver = MoveDriver(self.session.display, self.watcher.pointer(), (1280, 800),
+                            KEEP_SHOWN_RATE)
+        driver.STEP = 1
+        driver.start()
+        try:
+            self.results['halo_shown_cpu'], _ = self.cpu_over_window()
+            self.watcher.drain()
+        finally:
+            driver.stop()
+        if self.watcher.unmaps != unmaps_before:
+            self.problems['halo_shown_cpu'] = 'the halo hid while it was measured'
+        return self.results, self.problems

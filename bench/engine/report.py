@@ -48,7 +48,23 @@ def delay_ms(statistic):
 
 median_ms = delay_ms(statistics.median)
 p90_ms = delay_ms(lambda values: percentile(values, 0.9))
+p95_ms = delay_ms(lambda values: percentile(values, 0.95))
+p99_ms = delay_ms(lambda values: percentile(values, 0.99))
 max_ms = delay_ms(max)
+
+
+def at_most(limit):
+    return lambda value, baseline: value <= limit
+
+
+def median_not_worse(key):
+    def judge(value, baseline):
+        if baseline is None:
+            return None
+        return value <= 1000 * statistics.median(baseline[key])
+    return judge
+
+
 
 ROWS = [
     Row('rest_cpu', 'Spotlark CPU, pointer still, overlay hidden (% of one core)', '< 1 %',
@@ -58,10 +74,38 @@ ROWS = [
     Row('rest_cpu', 'Spotlark wake-ups per second, pointer still (all threads)',
         '≤ 4 once the timer parks', lambda r: r['rest_wakeups'], '/s', 1,
         lambda value, baseline: value <= 4),
-    Row('move_cpu', 'Spotlark CPU, pointer moving, overlay following', '< 4 %',
-        lambda r: r['move_cpu'], '%', 2, below(4.0)),
-    Row('move_cpu', 'X server CPU, pointer moving', '< 4 %',
-        lambda r: r['move_cpu_x'], '%', 2, below(4.0)),
+    Row('move_cpu', 'Spotlark CPU, 200 Hz device, overlay following', '≤ 1.5 %',
+        lambda r: r['move_cpu'], '%', 2, at_most(1.5)),
+    Row('move_cpu', 'X server CPU, 200 Hz device', '—',
+        lambda r: r['move_cpu_x'], '%', 2),
+    Row('move_cpu', 'X server CPU, 200 Hz device, above its CPU at rest', '≤ 1.5 %',
+        lambda r: r['move_cpu_x'] - r['rest_cpu_x'], '%', 2, at_most(1.5)),
+    Row('move_cpu', 'Spotlark wake-ups per second, 200 Hz device (all threads)', '—',
+        lambda r: r['move_wakeups'], '/s', 0),
+    Row('latency_125', '125 Hz device: move → overlay placed, median', '≤ 1 ms',
+        median_ms('latency_125'), 'ms', 2, at_most(1.0)),
+    Row('latency_125', '125 Hz device: move → overlay placed, 95th percentile', '≤ 3 ms',
+        p95_ms('latency_125'), 'ms', 2, at_most(3.0)),
+    Row('latency_125', '125 Hz device: move → overlay placed, 99th percentile', '—',
+        p99_ms('latency_125'), 'ms', 2),
+    Row('latency_125', '125 Hz device: Spotlark CPU', '—',
+        lambda r: r['cpu_125'], '%', 2),
+    Row('latency_1000', '1000 Hz device: move → overlay placed, median',
+        'no worse than the baseline', median_ms('latency_1000'), 'ms', 2,
+        median_not_worse('latency_1000')),
+    Row('latency_1000', '1000 Hz device: move → overlay placed, 95th percentile', '—',
+        p95_ms('latency_1000'), 'ms', 2),
+    Row('latency_1000', '1000 Hz device: Spotlark CPU', 'bounded',
+        lambda r: r['cpu_1000'], '%', 2),
+    Row('latency_1000', '1000 Hz device: X server CPU', '—',
+        lambda r: r['cpu_x_1000'], '%', 2),
+    Row('halo_rest_cpu', 'Halo hidden, pointer still: Spotlark CPU', 'as the hidden arrow',
+        lambda r: r['halo_rest_cpu'], '%', 2,
+        lambda value, baseline: None),
+    Row('halo_rest_cpu', 'Halo hidden, pointer still: wake-ups per second', '—',
+        lambda r: r['halo_rest_wakeups'], '/s', 1),
+    Row('halo_shown_cpu', 'Halo shown, pointer nearly still (10 moves/s): Spotlark CPU',
+        '≤ 1 %', lambda r: r['halo_shown_cpu'], '%', 2, at_most(1.0)),
     Row('follow_delay', 'Move → overlay at its new place (ConfigureNotify), median',
         f'< {TICK_MS:.1f} ms', median_ms('follow_delay'), 'ms', 2, below(TICK_MS)),
     Row('follow_delay', 'Move → overlay at its new place, 90th percentile', '—',
@@ -116,4 +160,32 @@ def table(runs, baseline_label=None):
         lines.append(f'| {row.measure} | ' + ' | '.join(cells) +
                      f' | {row.goal} | {" / ".join(verdicts)} |')
     lines += [f'\n[{number}] {text}' for text, number in footnotes.items()]
+    return '\n'.join(lines)
+
+
+RATIO_FIGURES = [
+    ('Spotlark CPU following a 200 Hz device', lambda r: r['move_cpu']),
+    ('X server CPU above rest, 200 Hz device', lambda r: r['move_cpu_x'] - r['rest_cpu_x']),
+    ('Spotlark CPU following a 1000 Hz device', lambda r: r['cpu_1000']),
+    ('Halo hidden, Spotlark CPU', lambda r: r['halo_rest_cpu']),
+    ('Halo shown, Spotlark CPU', lambda r: r['halo_shown_cpu']),
+]
+
+
+def ratios(runs, baseline_label):
+    """Each binary's CPU figures as a fraction of the baseline's in the same run."""
+    baseline = next((results for label, results, _ in runs if label == baseline_label), None)
+    if baseline is None:
+        return ''
+    lines = [f'Against `{baseline_label}` in the same run:']
+    for label, results, _ in runs:
+        if label == baseline_label:
+            continue
+        parts = []
+        for name, figure in RATIO_FIGURES:
+            reference = figure(baseline)
+            value = figure(results)
+            parts.append(f'{name} {value / reference:.2f}×' if reference > 0 else
+                         f'{name} (baseline {reference:.2f} %)')
+        lines.append(f'- `{label}`: ' + '; '.join(parts))
     return '\n'.join(lines)

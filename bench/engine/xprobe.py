@@ -84,6 +84,16 @@ class OverlayWatcher:
                 return None
             select.select([self.connection], [], [], remaining)
 
+    def placements(self, duration):
+        """(arrival time, window position) of every move of the overlay for `duration` s."""
+        seen = []
+        deadline = time.monotonic() + duration
+        while time.monotonic() < deadline:
+            moved = self.wait_for('moved', min(0.1, max(0.0, deadline - time.monotonic())))
+            if moved is not None:
+                seen.append((moved, self.position))
+        return seen
+
     def drain(self):
         """Takes in what has already arrived, so that a later wait sees only what comes next."""
         while self.connection.pending_events():
@@ -105,7 +115,8 @@ class OverlayWatcher:
 
 
 class MoveDriver:
-    """Moves the pointer in a square at `rate` moves a second from its own connection.
+    """Moves the pointer in a square at `rate` moves a second from its own connection, as a
+    device does (XTest), or as a program does (`warp`, which makes no device motion).
 
     Every move is relative and small, and the moves never pause, so the overlay keeps
     following; the longest gap between two moves is kept to show that it never paused
@@ -115,9 +126,12 @@ class MoveDriver:
     STEP = 4
     STEPS_PER_SIDE = 60
 
-    def __init__(self, display_name, start, screen_size, rate):
+    def __init__(self, display_name, start, screen_size, rate, warp=False):
         self.connection = display.Display(display_name)
+        self.warp = warp
         self.period = 1.0 / rate
+        self.position = tuple(start)
+        self.log = []  # (send time, pointer position after the move), one per move
         # Go towards the screen's centre first so the square stays on screen.
         sx = -1 if start[0] > screen_size[0] // 2 else 1
         sy = -1 if start[1] > screen_size[1] // 2 else 1
@@ -140,7 +154,14 @@ class MoveDriver:
         previous = started
         while not self._stop.is_set():
             side = self.path[(self.moves // self.STEPS_PER_SIDE) % len(self.path)]
-            move_pointer(self.connection, side[0] * self.STEP, side[1] * self.STEP)
+            dx, dy = side[0] * self.STEP, side[1] * self.STEP
+            self.position = (self.position[0] + dx, self.position[1] + dy)
+            self.log.append((time.monotonic(), self.position))
+            if self.warp:
+                self.connection.screen().root.warp_pointer(*self.position)
+                self.connection.flush()
+            else:
+                move_pointer(self.connection, dx, dy)
             now = time.monotonic()
             self.longest_gap = max(self.longest_gap, now - previous)
             previous = now

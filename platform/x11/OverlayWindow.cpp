@@ -63,6 +63,7 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
     }
     view_ = std::move(view);
     if (view_) {
+        view_->setOnScreen(isVisible());
         connect(view_.get(), &StyleView::needsDisplay, this, [this] {
             contentDirty_ = true;
             scheduleRender();
@@ -75,13 +76,33 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
 }
 
 void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
+    if (view_ && view_->bounds().size() != viewSize) view_->setSize(viewSize);
+    if (geometry == placed_) {
+        if (contentDirty_ && isVisible()) renderNow();
+        return;
+    }
+    std::uint16_t mask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+    std::uint32_t values[4] = {std::uint32_t(geometry.x()), std::uint32_t(geometry.y()),
+                               std::uint32_t(geometry.width()), std::uint32_t(geometry.height())};
     if (geometry.size() != windowSize_) {
         windowSize_ = geometry.size();
         contentDirty_ = true;
+        mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     }
-    if (view_ && view_->bounds().size() != viewSize) view_->setSize(viewSize);
-    setGeometry(geometry);
-    if (contentDirty_) renderNow();
+    placed_ = geometry;
+    // On Qt's connection, so that the new size reaches the server before the content drawn
+    // for it.
+    if (xcb_connection_t* c = connection()) {
+        xcb_configure_window(c, xcb_window_t(winId()), mask, values);
+    }
+    if (contentDirty_ && isVisible()) renderNow();
+    sendRequests();
+}
+
+// Qt has to see the unmap to know the window is no longer exposed.
+void OverlayWindow::unmap() {
+    setStructureEventsToQt(true);
+    setVisible(false);
     sendRequests();
 }
 
@@ -119,8 +140,12 @@ void OverlayWindow::sendRequests() {
     if (xcb_connection_t* c = connection()) xcb_flush(c);
 }
 
+// Once Qt knows the window is mapped, it has no use for the ConfigureNotify of every move: it
+// would answer each with a round trip of its own and a geometry change on the main thread.
 void OverlayWindow::exposeEvent(QExposeEvent*) {
-    if (isExposed()) renderNow();
+    if (!isExposed()) return;
+    setStructureEventsToQt(false);
+    renderNow();
 }
 
 bool OverlayWindow::event(QEvent* event) {
@@ -130,11 +155,16 @@ bool OverlayWindow::event(QEvent* event) {
         setNativeProperties();
         shapeDirty_ = true;
     }
+    // A hidden window is not drawn, and its view need not animate.
+    if (view_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        view_->setOnScreen(event->type() == QEvent::Show);
+    }
     return QWindow::event(event);
 }
 
+// A window that is not shown is not drawn: it is drawn when it is shown again.
 void OverlayWindow::scheduleRender() {
-    if (renderScheduled_) return;
+    if (renderScheduled_ || !isVisible()) return;
     renderScheduled_ = true;
     // Queued rather than through requestUpdate(), which waits 5 ms, most of a 120 Hz frame.
     QMetaObject::invokeMethod(
@@ -148,9 +178,8 @@ void OverlayWindow::scheduleRender() {
 
 void OverlayWindow::renderContent() {
     const qreal ratio = devicePixelRatio();
-    const QSize pixels(int(std::ceil(windowSize_.width() * ratio)),
-                       int(std::ceil(windowSize_.height() * ratio)));
-    if (content_.size() != pixels) {
+    const QSize pixels = windowSize_;
+    if (content_.size() != pixels || content_.devicePixelRatio() != ratio) {
         content_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         content_.setDevicePixelRatio(ratio);
     }
@@ -195,8 +224,13 @@ void OverlayWindow::applyShape() {
 
 void OverlayWindow::flush() {
     if (!isExposed() || windowSize_.isEmpty()) return;
-    const QRect area(QPoint(0, 0), windowSize_);
-    if (backingStore_->size() != windowSize_) backingStore_->resize(windowSize_);
+    // The backing store counts in logical pixels; at a fractional ratio it is the smallest
+    // that covers the window, and the content image (at the same ratio) lands pixel for pixel.
+    const qreal ratio = devicePixelRatio();
+    const QSize logical(int(std::ceil(windowSize_.width() / ratio - 1e-9)),
+                        int(std::ceil(windowSize_.height() / ratio - 1e-9)));
+    const QRect area(QPoint(0, 0), logical);
+    if (backingStore_->size() != logical) backingStore_->resize(logical);
     backingStore_->beginPaint(area);
     {
         QPainter painter(backingStore_->paintDevice());
@@ -236,6 +270,21 @@ void OverlayWindow::setNativeProperties() {
     // Qt does the same for a window transparent for input; set here so it cannot be lost.
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
                          window, 0, 0, 0, nullptr);
+    auto* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    qtEventMask_ = attributes ? attributes->your_event_mask : 0;
+    std::free(attributes);
+    structureEventsQuiet_ = false;
+    placed_ = QRect();
+}
+
+void OverlayWindow::setStructureEventsToQt(bool wanted) {
+    xcb_connection_t* c = connection();
+    if (!c || qtEventMask_ == 0 || structureEventsQuiet_ == !wanted) return;
+    structureEventsQuiet_ = !wanted;
+    const std::uint32_t mask =
+        wanted ? qtEventMask_ : qtEventMask_ & ~std::uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    xcb_change_window_attributes(c, xcb_window_t(winId()), XCB_CW_EVENT_MASK, &mask);
 }
 
 xcb_connection_t* OverlayWindow::connection() const {

@@ -30,9 +30,14 @@ public:
     void setView(std::unique_ptr<StyleView> view);
     StyleView* view() const { return view_.get(); }
 
-    // The window's geometry in desktop coordinates and the size its view draws at. When the
-    // view's size changes the window is redrawn before this returns.
+    // The window's geometry on the root window, in device pixels, and the size in points its
+    // view draws at. Sent as one request of our own, not through Qt's geometry handling,
+    // and not at all when nothing changed. When the size changes a shown window is redrawn
+    // before this returns.
     void place(const QRect& geometry, const QSizeF& viewSize);
+
+    // Hides the window; use this rather than setVisible(false).
+    void unmap();
 
     void setAlpha(double alpha);
     double alpha() const { return alpha_; }
@@ -59,12 +64,14 @@ private:
     void applyShape();
     void flush();
     void setNativeProperties();
+    void setStructureEventsToQt(bool wanted);
     xcb_connection_t* connection() const;
 
     std::unique_ptr<StyleView> view_;
     std::unique_ptr<QBackingStore> backingStore_;
+    QRect placed_;
     // The view as drawn: premultiplied with a compositor, cut and opaque without one.
-    QSize windowSize_;
+    QSize windowSize_;  // device pixels
     QImage content_;
     std::vector<QRect> opaqueRuns_;
     double alpha_ = 1.0;
@@ -72,6 +79,9 @@ private:
     bool contentDirty_ = true;
     bool shapeDirty_ = true;
     bool renderScheduled_ = false;
+    // Qt's own event mask on the window, and whether structure events are taken out of it.
+    std::uint32_t qtEventMask_ = 0;
+    bool structureEventsQuiet_ = false;
 };
 
 }  // namespace spotlark

@@ -10,6 +10,9 @@ namespace {
 
 // Selection events came with XFixes 1; ask for what the server has, up to 5.
 constexpr std::uint32_t kXFixesVersion = 5;
+// How long events may wait once the moves stop; a window mapped over the overlay waits
+// at most this long for its raise, which is rate-limited more coarsely anyway.
+constexpr int kBatchEndMs = 40;
 
 }  // namespace
 
@@ -31,6 +34,9 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
         connection_.internAtom("_NET_WM_CM_S" + QByteArray::number(connection_.screenNumber()));
 
     connection_.setEventHandler([this](const xcb_generic_event_t& event) { handle(event); });
+    batchEnd_.setSingleShot(true);
+    batchEnd_.setInterval(kBatchEndMs);
+    connect(&batchEnd_, &QTimer::timeout, this, [this] { connection_.setPaused(false); });
     xcb_xfixes_select_selection_input(c, connection_.root(), compositorSelection_,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
@@ -48,6 +54,13 @@ void RootWindowWatcher::setWatchingStacking(bool watching) {
     const std::uint32_t mask = watching ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0;
     xcb_change_window_attributes(connection_.get(), connection_.root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_.get());
+}
+
+void RootWindowWatcher::batchEventsWhileBusy() {
+    if (!connection_.isValid()) return;
+    connection_.dispatchPending();
+    connection_.setPaused(true);
+    batchEnd_.start();
 }
 
 void RootWindowWatcher::handle(const xcb_generic_event_t& event) {

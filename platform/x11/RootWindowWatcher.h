@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QObject>
+#include <QTimer>
 
 #include "platform/x11/XcbConnection.h"
 
@@ -23,6 +24,11 @@ public:
     // overlay is shown.
     void setWatchingStacking(bool watching);
 
+    // Reads what has arrived now, then lets events wait in the socket until the next call or
+    // a short pause: while the overlay follows the pointer, each of its own moves would
+    // otherwise wake us once, for an event we ignore.
+    void batchEventsWhileBusy();
+
 signals:
     void compositingChanged(bool compositing);
     // A top-level window was mapped; new windows go to the top of the stack.
@@ -37,6 +43,7 @@ private:
     void setCompositing(bool compositing);
 
     XcbConnection connection_;
+    QTimer batchEnd_;
     xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
     std::uint8_t selectionNotifyType_ = 0;
     bool compositing_ = false;

@@ -1,20 +1,12 @@
 #include "platform/x11/X11OverlaySurface.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "platform/x11/WindowGeometry.h"
-#include "platform/x11/ScreenCoordinates.h"
+#include "platform/x11/X11PointerSource.h"
 
 namespace spotlark {
 namespace {
 
 constexpr int kMinEventRaiseIntervalMs = 100;
-
-QRect primaryScreenGeometry() {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? primary->geometry() : QRect();
-}
 
 }  // namespace
 
@@ -39,7 +31,7 @@ X11OverlaySurface::X11OverlaySurface() : window_(std::make_unique<OverlayWindow>
 X11OverlaySurface::~X11OverlaySurface() {
     deferredRaise_.stop();
     watcher_.setWatchingStacking(false);
-    window_->setVisible(false);
+    window_->unmap();
 }
 
 void X11OverlaySurface::setFrame(const QRectF& frame, bool) {
@@ -68,8 +60,7 @@ void X11OverlaySurface::orderOut() {
     orderedFront_ = false;
     deferredRaise_.stop();
     watcher_.setWatchingStacking(false);
-    window_->setVisible(false);
-    window_->sendRequests();
+    window_->unmap();
 }
 
 void X11OverlaySurface::installContent(CursorStyle style) {
@@ -81,14 +72,14 @@ void X11OverlaySurface::invalidateShadow() {
 }
 
 void X11OverlaySurface::applyFrame() {
-    const QRectF desktopFrame = ScreenCoordinates(primaryScreenGeometry()).toDesktop(frame_);
+    const QRectF desktopFrame = desktopCoordinates().toDesktop(frame_);
     const std::optional<QRect> geometry = overlayWindowGeometry(desktopFrame);
     placeable_ = geometry.has_value();
     if (!placeable_) {
-        window_->setVisible(false);
-        window_->sendRequests();
+        window_->unmap();
         return;
     }
+    if (orderedFront_) watcher_.batchEventsWhileBusy();
     window_->place(*geometry, overlayContentSize(frame_.size()));
     if (orderedFront_ && !window_->isVisible()) showWindow();
 }

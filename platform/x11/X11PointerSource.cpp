@@ -3,11 +3,23 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 #include <cstdlib>
 
-#include "platform/x11/ScreenCoordinates.h"
-
 namespace spotlark {
+namespace {
+
+// Qt keeps each screen's top-left corner in device pixels and divides only the size by the
+// ratio, so a logical position is mapped back from the screen that holds it.
+QPointF devicePixelsFromLogical(QPoint logical) {
+    const QScreen* screen = QGuiApplication::screenAt(logical);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return QPointF(logical);
+    const QPointF origin = screen->geometry().topLeft();
+    return origin + (QPointF(logical) - origin) * screen->devicePixelRatio();
+}
+
+}  // namespace
 
 X11PointerSource::X11PointerSource() = default;
 
@@ -21,17 +33,22 @@ QPointF X11PointerSource::position() {
             return engineFromRootPosition(root);
         }
     }
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    return ScreenCoordinates(primary ? primary->geometry() : QRect()).toEngine(QPointF(QCursor::pos()));
+    return desktopCoordinates().toEngine(devicePixelsFromLogical(QCursor::pos()));
 }
 
-// Qt's desktop coordinates are device pixels divided by the device pixel ratio, the same on
-// every screen under X11.
 QPointF engineFromRootPosition(QPoint rootPosition) {
+    return desktopCoordinates().toEngine(QPointF(rootPosition));
+}
+
+// The primary screen's top-left corner is in device pixels already; its size is logical.
+ScreenCoordinates desktopCoordinates() {
     const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect geometry = primary ? primary->geometry() : QRect();
-    const double ratio = primary ? primary->devicePixelRatio() : 1.0;
-    return ScreenCoordinates(geometry).toEngine(QPointF(rootPosition) / ratio);
+    if (!primary) return ScreenCoordinates(QRect());
+    const double ratio = primary->devicePixelRatio();
+    const QRect logical = primary->geometry();
+    const QRect pixels(logical.topLeft(), QSize(int(std::lround(logical.width() * ratio)),
+                                                int(std::lround(logical.height() * ratio))));
+    return ScreenCoordinates(pixels, ratio);
 }
 
 }  // namespace spotlark

@@ -3,6 +3,7 @@
 #include <QPoint>
 
 #include "platform/PointerSource.h"
+#include "platform/x11/ScreenCoordinates.h"
 #include "platform/x11/XcbConnection.h"
 
 namespace spotlark {
@@ -21,5 +22,9 @@ private:
 
 // A position on the root window, in device pixels, in the engine's coordinates.
 QPointF engineFromRootPosition(QPoint rootPosition);
+
+// The conversion between the engine's points and the root window's device pixels for the
+// current primary screen and device pixel ratio.
+ScreenCoordinates desktopCoordinates();
 
 }  // namespace spotlark

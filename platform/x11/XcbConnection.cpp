@@ -47,4 +47,10 @@ void XcbConnection::dispatchPending() {
     if (xcb_connection_has_error(connection_) && notifier_) notifier_->setEnabled(false);
 }
 
+void XcbConnection::setPaused(bool paused) {
+    if (!notifier_ || xcb_connection_has_error(connection_)) return;
+    notifier_->setEnabled(!paused);
+    if (!paused) dispatchPending();
+}
+
 }  // namespace spotlark

@@ -33,6 +33,8 @@ public:
     // reply sit in the queue and would not wake the socket.
     void setEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
     void dispatchPending();
+    // While paused, events wait in the socket without waking anyone; resuming handles them.
+    void setPaused(bool paused);
 
 private:
     xcb_connection_t* connection_ = nullptr;

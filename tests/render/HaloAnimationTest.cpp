@@ -129,6 +129,36 @@ TEST(HaloAnimation, RemovedFromItsWindowStopsAndPutBackStartsAFreshTimer) {
     EXPECT_DOUBLE_EQ(view.rotationAngle(), reached + kStep);
 }
 
+// A hidden overlay window keeps its view; the view stops waking up, and when the window is
+// shown again the halo stands where the running timer would have turned it.
+TEST(HaloAnimation, OffScreenNoTimerRunsAndBackOnScreenTheAngleHasMovedOn) {
+    FakeTimers timers;
+    CursorHaloRingView view(QSizeF(110, 110), timers.factory());
+    QObject window;
+    view.moveToWindow(&window);
+    timers.fireRunning();
+    view.setOnScreen(false);
+    EXPECT_EQ(timers.running(), 0);
+    EXPECT_FALSE(view.isAnimating());
+    EXPECT_EQ(view.window(), &window) << "still in its window";
+
+    runEventLoop(200);  // at least six ticks of the real timer's period
+    QSignalSpy redraws(&view, &StyleView::needsDisplay);
+    view.setOnScreen(true);
+    EXPECT_EQ(timers.running(), 1);
+    EXPECT_GE(view.rotationAngle(), kStep + 5 * kStep);
+    EXPECT_EQ(redraws.count(), 1);
+
+    // Going off screen and straight out of the window forgets the time off screen.
+    view.setOnScreen(false);
+    view.moveToWindow(nullptr);
+    view.setOnScreen(true);
+    const double reached = view.rotationAngle();
+    view.moveToWindow(&window);
+    EXPECT_EQ(view.rotationAngle(), reached);
+    EXPECT_EQ(timers.running(), 1);
+}
+
 TEST(HaloAnimation, MovedStraightToAnotherWindowLeavesExactlyOneTimer) {
     FakeTimers timers;
     CursorHaloRingView view(QSizeF(110, 110), timers.factory());

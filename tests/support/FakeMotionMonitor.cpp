@@ -13,6 +13,7 @@ void FakeMotionMonitor::startWatching(Duration samplePeriod) {
 }
 
 void FakeMotionMonitor::reportRawMotion() {
+    if (reportsOnlyWhileWatching && !isWatching()) return;
     QPointer<FakeMotionMonitor> self(this);
     queue_.after(0.0, [self] {
         if (self) emit self->rawMotion();

@@ -54,10 +54,10 @@ class Desktop:
         self.processes.append(process)
         return process
 
-    def start_xvfb(self):
+    def start_xvfb(self, screen="1280x800x24"):
         """The framebuffer file (`framebuffer`) shows the cursor, which screenshots never do."""
         read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
                     "-nolisten", "tcp", "-noreset", "-retro", "-fbdir", self.tmp],
                    pass_fds=(write_end,), stderr=subprocess.DEVNULL)
         os.close(write_end)

@@ -53,5 +53,72 @@ TEST(ScreenCoordinatesTest, FramesKeepTheirSizeAndSwapTheOriginCorner) {
     }
 }
 
+// A point is `ratio` device pixels on every monitor; the primary's corner stays where the X
+// server has it.
+struct RatioCase {
+    const char* name;
+    QRect primary;  // device pixels
+    double ratio;
+    QRectF engine;
+    QRectF desktop;
+};
+
+TEST(ScreenCoordinatesTest, FramesGrowToDevicePixelsAtTheRatio) {
+    const RatioCase cases[] = {
+        {"arrow at ratio 2", {0, 0, 1280, 800}, 2.0, {250, 164, 24, 36}, {500, 800 - 400, 48, 72}},
+        {"48x72 points at ratio 2",
+         {0, 0, 2560, 1600},
+         2.0,
+         {500, 328, 48, 72},
+         {1000, 800, 96, 144}},
+        {"primary on the right at ratio 1.5",
+         {1280, 0, 1280, 1024},
+         1.5,
+         {480.666666666666686, 143.333333333333343, 48, 72},
+         {2001, 701, 72, 108}},
+        {"left of the primary at ratio 1.5",
+         {1280, 0, 1280, 1024},
+         1.5,
+         {-653.333333333333371, 211.333333333333343, 48, 72},
+         {300, 599, 72, 108}},
+        {"primary below another at ratio 2",
+         {0, 1024, 1280, 1024},
+         2.0,
+         {100, 1000, 45, 45},
+         {200, -42, 90, 90}},
+    };
+    for (const RatioCase& c : cases) {
+        const ScreenCoordinates coordinates(c.primary, c.ratio);
+        const QRectF desktop = coordinates.toDesktop(c.engine);
+        EXPECT_NEAR(desktop.x(), c.desktop.x(), 1e-9) << c.name;
+        EXPECT_NEAR(desktop.y(), c.desktop.y(), 1e-9) << c.name;
+        EXPECT_NEAR(desktop.width(), c.desktop.width(), 1e-9) << c.name;
+        EXPECT_NEAR(desktop.height(), c.desktop.height(), 1e-9) << c.name;
+        const QRectF back = coordinates.toEngine(desktop);
+        EXPECT_NEAR(back.x(), c.engine.x(), 1e-9) << c.name;
+        EXPECT_NEAR(back.y(), c.engine.y(), 1e-9) << c.name;
+    }
+}
+
+TEST(ScreenCoordinatesTest, ThePointerAndTheArrowAgreeOnEveryMonitorAtEveryRatio) {
+    const QRect primaries[] = {{0, 0, 1280, 800}, {1280, 0, 1280, 1024}, {0, 1024, 1280, 1024}};
+    const QPointF pointers[] = {{0, 0}, {300, 500}, {2001, 701}, {500, 1800}, {-40, 3000}};
+    for (double ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        for (const QRect& primary : primaries) {
+            const ScreenCoordinates coordinates(primary, ratio);
+            for (const QPointF& root : pointers) {
+                // The arrow hangs below its tip: its engine frame's top-left is the pointer.
+                const QPointF tip = coordinates.toEngine(root);
+                const QRectF arrow(tip.x(), tip.y() - 72, 48, 72);
+                const QRectF window = coordinates.toDesktop(arrow);
+                EXPECT_NEAR(window.x(), root.x(), 1e-9) << ratio;
+                EXPECT_NEAR(window.y(), root.y(), 1e-9) << ratio;
+                EXPECT_NEAR(window.width(), 48 * ratio, 1e-9);
+                EXPECT_NEAR(window.height(), 72 * ratio, 1e-9);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spotlark

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/OverlayGeometry.h"
+
+namespace spotlark::testing {
+namespace {
+
+constexpr double kTick = 1.0 / 120.0;
+
+// The shown overlay follows device motion as it arrives, between two samples; the samples
+// alone decide what the movement means.
+class Follow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixture.startRevealed();
+        ASSERT_TRUE(shown());
+    }
+    bool shown() const { return fixture.window() && fixture.window()->isVisible(); }
+    // A device moves the pointer and its report is handled, with no sample in between.
+    void deviceMove(double dx, double dy) {
+        fixture.pointer.moveBy(dx, dy);
+        fixture.motion.reportRawMotion();
+        fixture.timeline.advance(0.0);
+    }
+    QRectF frameAtPointer() {
+        const QSizeF size = fixture.engine().currentOverlaySize();
+        return {anchoredOrigin(fixture.engine().style(), fixture.pointer.at, size), size};
+    }
+
+    EngineFixture fixture{Sampling::parksWhenResting};
+};
+
+TEST_F(Follow, DeviceMotionPutsTheShownOverlayOnThePointerBeforeTheNextSample) {
+    auto& engine = fixture.engine();
+    const auto sampled = engine.lastMouseLocation();
+    const Instant movedAt = engine.lastMovedAt();
+    deviceMove(37, -12);
+    EXPECT_EQ(fixture.window()->frame(), frameAtPointer());
+    EXPECT_EQ(engine.lastMouseLocation(), sampled) << "the sample's position is left alone";
+    EXPECT_EQ(engine.lastMovedAt(), movedAt) << "the hide delay counts from samples only";
+
+    // The next sample finds the window already there and moves nothing.
+    const std::size_t frames = fixture.window()->frames.size();
+    fixture.timeline.advance(kTick);
+    EXPECT_EQ(fixture.window()->frame(), frameAtPointer());
+    EXPECT_EQ(fixture.window()->frames.size(), frames + 1) << "the sample places it once more";
+}
+
+// The position a follow read is at most one sampling interval old at the next sample, which
+// takes it instead of asking again; a later sample asks again.
+TEST_F(Follow, TheNextSampleTakesThePositionTheFollowReadAndTheOneAfterAsksAgain) {
+    deviceMove(15, 5);
+    const int reads = fixture.pointer.reads;
+    fixture.timeline.advance(kTick);
+    EXPECT_EQ(fixture.pointer.reads, reads);
+    EXPECT_EQ(fixture.engine().lastMouseLocation(), fixture.pointer.at);
+
+    fixture.warp(fixture.pointer.at + QPointF(40, 0));  // no device reports a warp
+    fixture.timeline.advance(kTick);
+    EXPECT_EQ(fixture.pointer.reads, reads + 1);
+    EXPECT_EQ(fixture.engine().lastMouseLocation(), fixture.pointer.at);
+    EXPECT_EQ(fixture.window()->frame(), frameAtPointer());
+}
+
+TEST_F(Follow, ThePointerComingBackWithinOneSampleTakesTheOverlayBackToo) {
+    const QRectF start = fixture.window()->frame();
+    deviceMove(20, 0);
+    deviceMove(-20, 0);
+    fixture.timeline.advance(kTick);  // this sample sees no movement at all
+    EXPECT_EQ(fixture.window()->frame(), start);
+}
+
+TEST_F(Follow, NeitherAPulseNorAShrinkIsDisturbed) {
+    fixture.engine().flash();
+    fixture.timeline.advance(0.05);
+    ASSERT_TRUE(fixture.engine().isPulsing());
+    const QRectF pulsing = fixture.window()->frame();
+    deviceMove(30, 0);
+    EXPECT_EQ(fixture.window()->frame(), pulsing) << "a pulse holds the window still";
+
+    fixture.timeline.advance(2.97);  // the flash's 3 s hold ends, the shrink starts
+    ASSERT_TRUE(fixture.engine().isShrinkingOut());
+    const QRectF shrinking = fixture.window()->frame();
+    deviceMove(30, 0);
+    EXPECT_TRUE(fixture.engine().isShrinkingOut()) << "device motion alone does not stop it";
+    EXPECT_EQ(fixture.window()->frame(), shrinking);
+}
+
+TEST_F(Follow, TheMonitorReportsMotionOnlyWhileTheOverlayIsShownAndNotShrinking) {
+    EXPECT_TRUE(fixture.motion.isFollowing);
+    fixture.rest(0.15 + kTick);
+    ASSERT_TRUE(fixture.engine().isShrinkingOut());
+    EXPECT_FALSE(fixture.motion.isFollowing);
+    fixture.rest(1.0);
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(fixture.motion.isFollowing);
+
+    fixture.engine().flash();
+    EXPECT_TRUE(fixture.motion.isFollowing);
+    fixture.engine().disable();
+    EXPECT_FALSE(fixture.motion.isFollowing);
+}
+
+// For one pointer path, made only of device moves at random instants, the engine that follows
+// device motion shows and dismisses the overlay when an engine that hears of device motion
+// only while its sampler sleeps does, within one sampling interval.
+TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval) {
+    struct Change {
+        Instant at;
+        bool shown;
+    };
+    auto record = [](EngineFixture& fixture, std::vector<Change>& changes) {
+        fixture.timeline.setAfterEachStep([&fixture, &changes] {
+            const bool shown = fixture.window() && fixture.window()->isVisible() &&
+                               !fixture.engine().isShrinkingOut();
+            if (changes.empty() ? shown : changes.back().shown != shown) {
+                changes.push_back({fixture.timeline.now(), shown});
+            }
+        });
+    };
+    for (unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+        EngineFixture sampled(Sampling::parksWhenResting);
+        sampled.motion.reportsOnlyWhileWatching = true;
+        EngineFixture following(Sampling::parksWhenResting);
+        std::mt19937 random(seed);
+        const double cooldown = std::uniform_real_distribution<double>(0.0, 1.5)(random);
+        const double threshold = std::uniform_real_distribution<double>(0.0, 200.0)(random);
+        for (EngineFixture* fixture : {&sampled, &following}) {
+            fixture->store.values.insert("cursorOverlay.cooldownDuration", cooldown);
+            fixture->store.values.insert("cursorOverlay.movementThreshold", threshold);
+            fixture->pointer.at = {640, 400};
+            fixture->start();
+        }
+        std::vector<Change> sampledChanges, followingChanges;
+        record(sampled, sampledChanges);
+        record(following, followingChanges);
+
+        std::uniform_real_distribution<double> delta(-40.0, 40.0);
+        std::uniform_real_distribution<double> shortPause(0.0, 0.03);
+        std::uniform_real_distribution<double> longPause(0.1, 2.0);
+        std::uniform_int_distribution<int> kind(0, 9);
+        for (int step = 0; step < 3000; ++step) {
+            const double pause = kind(random) == 0 ? longPause(random) : shortPause(random);
+            const double dx = delta(random), dy = delta(random);
+            for (EngineFixture* fixture : {&sampled, &following}) {
+                fixture->timeline.advance(pause);
+                fixture->pointer.moveBy(dx, dy);
+                fixture->motion.reportRawMotion();
+            }
+        }
+        sampled.timeline.advance(3.0);
+        following.timeline.advance(3.0);
+
+        ASSERT_GT(sampledChanges.size(), 10u) << "seed " << seed << ": too few reveals to compare";
+        ASSERT_EQ(followingChanges.size(), sampledChanges.size()) << "seed " << seed;
+        for (std::size_t i = 0; i < sampledChanges.size(); ++i) {
+            EXPECT_EQ(followingChanges[i].shown, sampledChanges[i].shown) << seed << " #" << i;
+            EXPECT_NEAR(followingChanges[i].at, sampledChanges[i].at, kTick + 1e-9)
+                << "seed " << seed << ", change " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace spotlark::testing

@@ -1,0 +1,84 @@
+"""Device motion reaches the real motion monitor on a private Xvfb, also while another client
+holds a pointer grab (a held button, an open menu, a window being dragged), and a burst of
+motion while following ends with a report of where the pointer came to rest.
+
+Usage: raw_motion_test.py MOTION_DRIVER
+"""
+import os
+import subprocess
+import sys
+import unittest
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import xtest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import Desktop, Lines  # noqa: E402
+
+DRIVER = None
+
+
+class RawMotion(unittest.TestCase):
+    def start(self, mode):
+        desktop = Desktop()
+        self.addCleanup(desktop.__exit__)
+        desktop.start_xvfb()
+        desktop.env["QT_QPA_PLATFORM"] = "xcb"
+        self.x = xdisplay.Display(desktop.env["DISPLAY"])
+        self.addCleanup(self.x.close)
+        self.x.screen().root.warp_pointer(600, 400)
+        self.x.sync()
+        process = desktop.spawn([DRIVER, mode], stdout=subprocess.PIPE)
+        self.lines = Lines(process.stdout)
+        self.lines.expect("^ready$")
+
+    def move_by(self, dx, dy):
+        xtest.fake_input(self.x, X.MotionNotify, detail=1, x=dx, y=dy)
+        self.x.sync()
+
+    def grab_pointer(self):
+        """Another client's active grab, as a held button or an open menu makes it."""
+        grabber = xdisplay.Display(self.x.get_display_name())
+        self.addCleanup(grabber.close)
+        window = grabber.screen().root.create_window(0, 0, 10, 10, 0, X.CopyFromParent,
+                                                     override_redirect=True)
+        window.map()
+        grabber.sync()
+        status = window.grab_pointer(False, X.ButtonPressMask | X.PointerMotionMask,
+                                     X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE,
+                                     X.CurrentTime)
+        self.assertEqual(status, X.GrabSuccess)
+        grabber.sync()
+        return grabber
+
+    def test_motion_is_reported_while_watching(self):
+        self.start("watch")
+        self.move_by(25, 0)
+        self.lines.expect(r"^motion \d+ \d+$")
+
+    def test_motion_is_reported_while_another_client_grabs_the_pointer(self):
+        for mode in ("watch", "follow"):
+            with self.subTest(mode=mode):
+                self.start(mode)
+                self.grab_pointer()
+                self.move_by(25, 0)
+                self.lines.expect(r"^motion \d+ \d+$")
+
+    def test_the_last_report_of_a_burst_is_where_the_pointer_stopped(self):
+        self.start("follow")
+        # Sent together, as a fast mouse's events arrive.
+        for step in range(200):
+            xtest.fake_input(self.x, X.MotionNotify, detail=1, x=1 if step % 3 else 2, y=0)
+        self.x.sync()
+        reply = self.x.screen().root.query_pointer()
+        final = f"motion {reply.root_x} {reply.root_y}"
+        self.lines.expect("^" + final + "$")
+        # Held-back motion is reported once, not once per event.
+        reports = sum(1 for line in self.lines.seen if line.startswith("motion"))
+        reports += len(self.lines.drain(quiet_for=0.5))
+        self.assertLess(reports, 200)
+
+
+if __name__ == "__main__":
+    DRIVER = sys.argv.pop(1)
+    unittest.main(verbosity=2)
