@@ -2,6 +2,60 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>spotlark</name>
+    <message>
+        <source>Key %1</source>
+        <translation>Taste %1</translation>
+    </message>
+    <message>
+        <source>Num %1</source>
+        <translation>Num %1</translation>
+    </message>
+    <message>
+        <source>Ctrl</source>
+        <translation>Strg</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Umschalt</translation>
+    </message>
+    <message>
+        <source>Super</source>
+        <translation>Super</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::AboutDialog</name>
+    <message>
+        <source>About Spotlark</source>
+        <translation>Über Spotlark</translation>
+    </message>
+    <message>
+        <source>Spotlark icon</source>
+        <translation>Spotlark-Symbol</translation>
+    </message>
+    <message>
+        <source>Spotlark</source>
+        <translation>Spotlark</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Released under the MIT License.</source>
+        <translation>Veröffentlicht unter der MIT-Lizenz.</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>Lizenz</translation>
+    </message>
+</context>
+<context>
     <name>spotlark::AnnouncementBannerView</name>
     <message>
         <source>Dismiss</source>
@@ -39,10 +93,452 @@
     </message>
 </context>
 <context>
-    <name>spotlark::TrayIcon</name>
+    <name>spotlark::CursorOverlayView</name>
+    <message>
+        <source>Enabled</source>
+        <translation>Aktiviert</translation>
+    </message>
+    <message>
+        <source>Spotlark</source>
+        <translation>Spotlark</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>Controls</source>
+        <translation>Steuerung</translation>
+    </message>
+    <message>
+        <source>Cursor Style</source>
+        <translation>Zeigerstil</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Movement Threshold</source>
+        <translation>Bewegungsschwelle</translation>
+    </message>
+    <message>
+        <source>Reappear Cooldown</source>
+        <translation>Wartezeit bis zum erneuten Erscheinen</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::DonationSettingsView</name>
+    <message>
+        <source>Donation</source>
+        <translation>Spende</translation>
+    </message>
+    <message>
+        <source>Spotlark offers its functionality for free.</source>
+        <translation>Spotlark bietet seine Funktionen kostenlos an.</translation>
+    </message>
+    <message>
+        <source>If you&apos;d like to support its development, you can buy me a coffee or make a small donation.</source>
+        <translation>Wenn Sie die Weiterentwicklung unterstützen möchten, können Sie mir einen Kaffee spendieren oder eine kleine Spende geben.</translation>
+    </message>
+    <message>
+        <source>No pressure—just gratitude!</source>
+        <translation>Kein Muss – nur Dankbarkeit!</translation>
+    </message>
+    <message>
+        <source>Buy Me a Coffee</source>
+        <translation>Spendier mir einen Kaffee</translation>
+    </message>
+    <message>
+        <source>Donate via PayPal</source>
+        <translation>Über PayPal spenden</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::FeedSoftwareUpdater</name>
+    <message>
+        <source>Spotlark %1 is available</source>
+        <translation>Spotlark %1 ist verfügbar</translation>
+    </message>
+    <message>
+        <source>You have version %1.</source>
+        <translation>Sie haben Version %1.</translation>
+    </message>
+    <message>
+        <source>Show Update</source>
+        <translation>Aktualisierung anzeigen</translation>
+    </message>
+    <message>
+        <source>Spotlark %1 could not be downloaded</source>
+        <translation>Spotlark %1 konnte nicht heruntergeladen werden</translation>
+    </message>
+    <message>
+        <source>Show Details</source>
+        <translation>Details anzeigen</translation>
+    </message>
+    <message>
+        <source>Spotlark %1 is ready to install</source>
+        <translation>Spotlark %1 ist bereit zur Installation</translation>
+    </message>
+    <message>
+        <source>The update has been downloaded and verified.</source>
+        <translation>Die Aktualisierung wurde heruntergeladen und geprüft.</translation>
+    </message>
+    <message>
+        <source>Install…</source>
+        <translation>Installieren …</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::GeneralSettingsPane</name>
+    <message>
+        <source>Start Spotlark at Login</source>
+        <translation>Spotlark bei der Anmeldung starten</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Flash Big Cursor:</source>
+        <translation>Großen Zeiger aufblitzen lassen:</translation>
+    </message>
+    <message>
+        <source>Flash Big Cursor</source>
+        <translation>Großen Zeiger aufblitzen lassen</translation>
+    </message>
+    <message>
+        <source>Bugs or Wishes?</source>
+        <translation>Fehler oder Wünsche?</translation>
+    </message>
+    <message>
+        <source>Report a Bug / Wish</source>
+        <translation>Fehler melden / Wunsch äußern</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::InfoButton</name>
+    <message>
+        <source>More information</source>
+        <translation>Weitere Informationen</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::InfoPopover</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::PanelMenu</name>
+    <message>
+        <source>About Spotlark</source>
+        <translation>Über Spotlark</translation>
+    </message>
+    <message>
+        <source>Show Introduction</source>
+        <translation>Einführung anzeigen</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Nach Aktualisierungen suchen …</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
     <message>
         <source>Quit</source>
         <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::PanelWindow</name>
+    <message>
+        <source>Spotlark</source>
+        <translation>Spotlark</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::SettingsView</name>
+    <message>
+        <source>Spotlark Settings</source>
+        <translation>Spotlark-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Donation</source>
+        <translation>Spende</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::ShortcutRecorder</name>
+    <message>
+        <source>Clear Shortcut</source>
+        <translation>Tastenkürzel löschen</translation>
+    </message>
+    <message>
+        <source>Click, then press the key combination. Backspace clears it, Escape cancels.</source>
+        <translation>Klicken Sie hier und drücken Sie dann die Tastenkombination. Rücktaste löscht sie, Escape bricht ab.</translation>
+    </message>
+    <message>
+        <source>Press Shortcut</source>
+        <translation>Tastenkürzel drücken</translation>
+    </message>
+    <message>
+        <source>Record Shortcut</source>
+        <translation>Tastenkürzel aufnehmen</translation>
+    </message>
+    <message>
+        <source>Spotlark</source>
+        <translation>Spotlark</translation>
+    </message>
+    <message>
+        <source>This shortcut cannot be used because the menu item “%1” already uses it.</source>
+        <translation>Dieses Tastenkürzel kann nicht verwendet werden, weil der Menüeintrag „%1“ es bereits verwendet.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>This shortcut is already used by another program.</source>
+        <translation>Dieses Tastenkürzel wird bereits von einem anderen Programm verwendet.</translation>
+    </message>
+    <message>
+        <source>Most programs let you change their keyboard shortcuts in their settings, and your desktop lets you change its own in its keyboard settings.</source>
+        <translation>Die meisten Programme erlauben es, ihre Tastenkürzel in ihren Einstellungen zu ändern, und Ihre Arbeitsumgebung ihre eigenen in den Tastatureinstellungen.</translation>
+    </message>
+    <message>
+        <source>Use It Anyway</source>
+        <translation>Trotzdem verwenden</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::StylePicker</name>
+    <message>
+        <source>Enlarge</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Ring</source>
+        <translation>Ring</translation>
+    </message>
+    <message>
+        <source>Crosshair</source>
+        <translation>Fadenkreuz</translation>
+    </message>
+    <message>
+        <source>Halo</source>
+        <translation>Halo</translation>
+    </message>
+    <message>
+        <source>Cursor Style</source>
+        <translation>Zeigerstil</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::TrayIcon</name>
+    <message>
+        <source>Spotlark</source>
+        <translation>Spotlark</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::UpdateAvailableDialog</name>
+    <message>
+        <source>A new version of Spotlark is available!</source>
+        <translation>Eine neue Version von Spotlark ist verfügbar!</translation>
+    </message>
+    <message>
+        <source>Spotlark %1 is now available—you have %2. Would you like to download it now?</source>
+        <translation>Spotlark %1 ist jetzt verfügbar – Sie haben %2. Möchten Sie es jetzt herunterladen?</translation>
+    </message>
+    <message>
+        <source>Spotlark %1 is now available—you have %2. Its release page tells how to install it.</source>
+        <translation>Spotlark %1 ist jetzt verfügbar – Sie haben %2. Die Veröffentlichungsseite erklärt, wie Sie es installieren.</translation>
+    </message>
+    <message>
+        <source>Release Notes (published %1):</source>
+        <translation>Versionshinweise (veröffentlicht am %1):</translation>
+    </message>
+    <message>
+        <source>Release Notes:</source>
+        <translation>Versionshinweise:</translation>
+    </message>
+    <message>
+        <source>Skip This Version</source>
+        <translation>Diese Version überspringen</translation>
+    </message>
+    <message>
+        <source>Remind Me Later</source>
+        <translation>Später erinnern</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+    <message>
+        <source>Open Release Page</source>
+        <translation>Veröffentlichungsseite öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::UpdateDialogFrame</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Softwareaktualisierung</translation>
+    </message>
+    <message>
+        <source>The update server could not be reached.</source>
+        <translation>Der Aktualisierungsserver ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The update information from the server is broken.</source>
+        <translation>Die Aktualisierungsinformationen des Servers sind fehlerhaft.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded.</source>
+        <translation>Die Aktualisierung konnte nicht heruntergeladen werden.</translation>
+    </message>
+    <message>
+        <source>The update failed verification and was deleted.</source>
+        <translation>Die Aktualisierung hat die Prüfung nicht bestanden und wurde gelöscht.</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::UpdateMessageDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>You’re up to date!</source>
+        <translation>Sie sind auf dem neuesten Stand!</translation>
+    </message>
+    <message>
+        <source>Spotlark %1 is currently the newest version available.</source>
+        <translation>Spotlark %1 ist derzeit die neueste verfügbare Version.</translation>
+    </message>
+    <message>
+        <source>Update Error</source>
+        <translation>Aktualisierungsfehler</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::UpdateProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
+    <message>
+        <source>Install…</source>
+        <translation>Installieren …</translation>
+    </message>
+    <message>
+        <source>Checking for updates…</source>
+        <translation>Suche nach Aktualisierungen …</translation>
+    </message>
+    <message>
+        <source>Downloading Spotlark %1…</source>
+        <translation>Spotlark %1 wird heruntergeladen …</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Spotlark %1 is ready to install.</source>
+        <translation>Spotlark %1 ist bereit zur Installation.</translation>
+    </message>
+    <message>
+        <source>The update has been downloaded to %1 and verified. Open it with your system’s installer, or show it in its folder.</source>
+        <translation>Die Aktualisierung wurde nach %1 heruntergeladen und geprüft. Öffnen Sie sie mit der Installationsanwendung Ihres Systems oder zeigen Sie sie in ihrem Ordner an.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::UpdateSettingsPane</name>
+    <message>
+        <source>Automatically check for updates</source>
+        <translation>Automatisch nach Aktualisierungen suchen</translation>
+    </message>
+    <message>
+        <source>Automatically download updates</source>
+        <translation>Aktualisierungen automatisch herunterladen</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Nach Aktualisierungen suchen …</translation>
+    </message>
+    <message>
+        <source>Spotlark Update</source>
+        <translation>Spotlark-Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Check interval:</source>
+        <translation>Prüfintervall:</translation>
+    </message>
+    <message>
+        <source>Check interval</source>
+        <translation>Prüfintervall</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::WelcomeView</name>
+    <message>
+        <source>Spotlark icon</source>
+        <translation>Spotlark-Symbol</translation>
+    </message>
+    <message>
+        <source>Welcome to Spotlark</source>
+        <translation>Willkommen bei Spotlark</translation>
+    </message>
+    <message>
+        <source>Lose your cursor less. It grows the moment you move it, and gets out of the way the moment you stop.</source>
+        <translation>Verlieren Sie Ihren Mauszeiger seltener. Er wächst, sobald Sie ihn bewegen, und verschwindet, sobald Sie innehalten.</translation>
+    </message>
+    <message>
+        <source>You can fine-tune everything — including Launch at Login and automatic updates — later from Spotlark&apos;s menu bar settings.</source>
+        <translation>Alles lässt sich später in Spotlarks Einstellungen in der Leiste anpassen – auch der Start bei der Anmeldung und automatische Aktualisierungen.</translation>
+    </message>
+    <message>
+        <source>Get Started</source>
+        <translation>Los geht’s</translation>
+    </message>
+    <message>
+        <source>Features</source>
+        <translation>Funktionen</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::WelcomeWindowController</name>
+    <message>
+        <source>Welcome to Spotlark</source>
+        <translation>Willkommen bei Spotlark</translation>
     </message>
 </context>
 </TS>
