@@ -67,18 +67,8 @@ def main(driver, screenshots):
         x, y, w, h = map(int, command("recorder-geometry", r"^recorder ").split()[1:])
 
         def start_capturing():
-            # A second click after 3 s: now and then the first one does not start capturing
-            # (an open fault, counted and reported on standard error, not hidden).
-            for attempt in range(2):
-                xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
-                try:
-                    wait_until(lambda: state()["capturing"] == "1", 3, what="capturing")
-                    break
-                except AssertionError:
-                    print(f"settings_x11: click {attempt + 1} did not start capturing: {state()}",
-                          file=sys.stderr)
-            else:
-                raise AssertionError(f"two clicks on the field did not start capturing: {state()}")
+            xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+            wait_until(lambda: state()["capturing"] == "1", what="a click to start capturing")
             assert state()["paused"] == "1", "shortcuts not paused while capturing"
 
         # Recorded through real key events: stored in the kept form, shown, and grabbed at once.
