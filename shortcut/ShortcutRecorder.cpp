@@ -183,6 +183,14 @@ void ShortcutRecorder::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) startCapture();
 }
 
+void ShortcutRecorder::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt turns a press into a double click when it follows an earlier press on the same spot
+    // (and, seen on X, also after the window was away and came back); either way it asks for
+    // capturing, and there is no text to select.
+    event->accept();
+    if (event->button() == Qt::LeftButton) startCapture();
+}
+
 void ShortcutRecorder::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !alert_) endCapture();

@@ -68,7 +68,7 @@ def main(driver, screenshots):
 
         def start_capturing():
             xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
-            wait_until(lambda: state()["capturing"] == "1", what="capturing")
+            wait_until(lambda: state()["capturing"] == "1", what="a click to start capturing")
             assert state()["paused"] == "1", "shortcuts not paused while capturing"
 
         # Recorded through real key events: stored in the kept form, shown, and grabbed at once.
