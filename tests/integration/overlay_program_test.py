@@ -14,7 +14,8 @@ from spotlark_program import Desktop, Program, wait_until  # noqa: E402
 def main(binary):
     with Desktop() as desktop:
         desktop.start_xvfb()
-        program = Program(desktop, binary)
+        # Seen the welcome window before: this test is about the overlay alone.
+        program = Program(desktop, binary, preferences={"welcome.hasShownWelcome": True})
         program.warp_to(100, 400)
         program.start()
 
@@ -22,7 +23,7 @@ def main(binary):
         assert stored == {
             "cursorOverlay.isEnabled": True, "cursorOverlay.scale": 3,
             "cursorOverlay.style": "enlarge", "cursorOverlay.movementThreshold": 350,
-            "cursorOverlay.cooldownDuration": 15}, stored
+            "cursorOverlay.cooldownDuration": 15, "welcome.hasShownWelcome": True}, stored
         for key, kind in [("cursorOverlay.isEnabled", bool), ("cursorOverlay.style", str)]:
             assert isinstance(stored[key], kind), (key, stored[key])
         for key in ["cursorOverlay.scale", "cursorOverlay.movementThreshold",
