@@ -2,51 +2,29 @@
 has its name, and driving the switch and a slider through AT-SPI changes the stored settings."""
 
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from app_desktop import PANEL, Desktop, Program, wait_for_window, wait_until  # noqa: E402
-
-
-def walk(node):
-    yield node
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield from walk(child)
+from app_desktop import (PANEL, Desktop, Program, accessible_nodes,  # noqa: E402
+                         start_accessibility_bus, wait_for_window, wait_until)
 
 
 def main(binary):
     with Desktop() as desktop:
         desktop.start_xvfb()
         desktop.start_bus("session")
-        desktop.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["timeout", "20", "gdbus", "wait", "--session", "org.a11y.Bus"],
-                       env=desktop.env, check=True)
+        start_accessibility_bus(desktop)
         program = Program(desktop, binary, preferences={"welcome.hasShownWelcome": True})
         program.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         program.start()
         wait_for_window(program, PANEL)
 
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = desktop.env["DBUS_SESSION_BUS_ADDRESS"]
-        os.environ["DISPLAY"] = desktop.env["DISPLAY"]
-        import pyatspi
-
-        def application():
-            desktop_node = pyatspi.Registry.getDesktop(0)
-            for index in range(desktop_node.childCount):
-                app = desktop_node.getChildAtIndex(index)
-                if app is not None and app.name == "spotlark":
-                    return app
-            return None
-
-        app = wait_until(application, 20, "spotlark on the accessibility bus")
+        nodes = accessible_nodes(desktop)
+        wait_until(nodes, 20, "spotlark on the accessibility bus")
 
         def controls():
             found = {}
-            for node in walk(app):
+            for node in nodes() or []:
                 found.setdefault((node.getRoleName(), node.name), node)
             return found
 

@@ -80,3 +80,37 @@ def close_window(program, title):
                                          data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(event, event_mask=X.NoEventMask)
     x.sync()
+
+
+def start_accessibility_bus(desktop):
+    """The AT-SPI bus on the desktop's session bus, for programs run with
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1."""
+    desktop.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["timeout", "20", "gdbus", "wait", "--session", "org.a11y.Bus"],
+                   env=desktop.env, check=True)
+
+
+def accessible_nodes(desktop):
+    """A function returning every node of Spotlark's accessibility tree, or None while Spotlark
+    is not on the bus. pyatspi binds to the first bus it meets: one desktop per process."""
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = desktop.env["DBUS_SESSION_BUS_ADDRESS"]
+    os.environ["DISPLAY"] = desktop.env["DISPLAY"]
+    import pyatspi
+
+    def walk(node):
+        yield node
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                yield from walk(child)
+
+    def nodes():
+        root = pyatspi.Registry.getDesktop(0)
+        for index in range(root.childCount):
+            app = root.getChildAtIndex(index)
+            if app is not None and app.name == "spotlark":
+                return list(walk(app))
+        return None
+
+    return nodes

@@ -7,28 +7,18 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
-from app_desktop import PANEL, Desktop, Program, wait_for_window, wait_until  # noqa: E402
+from app_desktop import (PANEL, Desktop, Program, accessible_nodes,  # noqa: E402
+                         start_accessibility_bus, wait_for_window, wait_until)
 
 GERMAN = {"Aktiviert", "Steuerung", "Größe", "Bewegungsschwelle", "Vergrößern", "Fadenkreuz"}
 ENGLISH = {"Enabled", "Controls", "Size", "Movement Threshold", "Enlarge", "Crosshair"}
-
-
-def walk(node):
-    yield node
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield from walk(child)
 
 
 def panel_names(binary, language):
     with Desktop() as desktop:
         desktop.start_xvfb()
         desktop.start_bus("session")
-        desktop.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["timeout", "20", "gdbus", "wait", "--session", "org.a11y.Bus"],
-                       env=desktop.env, check=True)
+        start_accessibility_bus(desktop)
         program = Program(desktop, binary, preferences={"welcome.hasShownWelcome": True})
         for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"):
             program.env.pop(name, None)
@@ -37,18 +27,11 @@ def panel_names(binary, language):
         program.start()
         wait_for_window(program, PANEL)
 
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = desktop.env["DBUS_SESSION_BUS_ADDRESS"]
-        os.environ["DISPLAY"] = desktop.env["DISPLAY"]
-        import pyatspi
+        nodes = accessible_nodes(desktop)
 
         def names():
-            root = pyatspi.Registry.getDesktop(0)
-            for index in range(root.childCount):
-                app = root.getChildAtIndex(index)
-                if app is not None and app.name == "spotlark":
-                    found = {node.name for node in walk(app) if node.name}
-                    return found if len(found) > 10 else None
-            return None
+            found = {node.name for node in nodes() or [] if node.name}
+            return found if len(found) > 10 else None
 
         shown = wait_until(names, 20, "the panel's controls on the accessibility bus")
         assert program.terminate() == 0, program.log()
