@@ -9,6 +9,7 @@
 #include "BuildSettings.h"
 #include "announcements/AnnouncementTransfer.h"
 #include "announcements/AnnouncementsLogging.h"
+#include "platform/UnconfiguredAddress.h"
 
 namespace spotlark {
 namespace {
@@ -23,13 +24,6 @@ const QUrl& announcementsEndpoint() {
     return endpoint;
 }
 
-bool isUnconfiguredAnnouncementsAddress(const QUrl& url) {
-    QString host = url.host().toLower();
-    // "spotlark.example." is the same name written fully qualified.
-    if (host.endsWith(QLatin1Char('.'))) host.chop(1);
-    return host == QLatin1String("example") || host.endsWith(QLatin1String(".example"));
-}
-
 AnnouncementFetcher::AnnouncementFetcher(QUrl url, AnnouncementFetcherOptions options,
                                          QObject* parent)
     : QObject(parent), url_(std::move(url)), options_(std::move(options)) {}
@@ -41,7 +35,7 @@ AnnouncementFetcher::~AnnouncementFetcher() {
 }
 
 void AnnouncementFetcher::fetch(Completion completion) {
-    if (isUnconfiguredAnnouncementsAddress(url_)) {
+    if (isUnconfiguredAddress(url_)) {
         if (!notConfiguredLogged_) {
             qCInfo(lcAnnouncements,
                    "Announcements are not configured (the feed address is on the reserved "

@@ -14,10 +14,6 @@ namespace spotlark {
 // The built-in feed address, parsed once on first use.
 const QUrl& announcementsEndpoint();
 
-// True while the address is still on the reserved .example domain, which no build meant for
-// users points at: such a build has no feed and asks nobody for one.
-bool isUnconfiguredAnnouncementsAddress(const QUrl& url);
-
 struct AnnouncementFetcherOptions {
     // Trusted in addition to the system's authorities, never instead of verification.
     QList<QSslCertificate> extraCaCertificates;

@@ -1,6 +1,7 @@
 #include "updater/FeedSoftwareUpdater.h"
 
 #include "announcements/VersionComparison.h"
+#include "platform/UnconfiguredAddress.h"
 #include "updater/UpdateNotifier.h"
 #include "updater/UpdaterLogging.h"
 
@@ -20,6 +21,14 @@ FeedSoftwareUpdater::FeedSoftwareUpdater(PreferencesStore& store, const Clock& c
       network_(options_.network),
       fetcher_(network_, options_.feedUrl),
       schedule_(preferences_, clock, queue, [this] {
+          // An unconfigured build has no update server to ask; only a user's check says so.
+          if (isUnconfiguredAddress(options_.feedUrl)) {
+              if (!std::exchange(notConfiguredLogged_, true)) {
+                  qCInfo(lcUpdater, "Updates are not configured (the release feed address is on "
+                                    "the reserved .example domain); no scheduled check is made");
+              }
+              return;
+          }
           scheduledCheck_ = true;
           startCheck(false);
       }) {

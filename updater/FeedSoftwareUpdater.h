@@ -85,6 +85,7 @@ private:
     bool userWatching_ = false;
     // The schedule waits for the current check's outcome.
     bool scheduledCheck_ = false;
+    bool notConfiguredLogged_ = false;
     std::optional<Release> downloading_;
     qint64 received_ = 0;
 };

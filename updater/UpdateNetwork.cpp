@@ -4,12 +4,14 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
+#include "platform/UnconfiguredAddress.h"
+
 namespace spotlark {
 
 UpdateNetwork::UpdateNetwork(UpdateNetworkOptions options) : options_(std::move(options)) {}
 
 QNetworkReply* UpdateNetwork::get(const QUrl& url) {
-    if (url.scheme() != QLatin1String("https")) return nullptr;
+    if (url.scheme() != QLatin1String("https") || isUnconfiguredAddress(url)) return nullptr;
     QNetworkRequest request(url);
     // Starting from https this follows https only; a redirect to http ends the transfer with
     // InsecureRedirectError, and schemes the client cannot speak end it too.
@@ -25,6 +27,12 @@ QNetworkReply* UpdateNetwork::get(const QUrl& url) {
 }
 
 UpdateError UpdateNetwork::refusedAddress(const QUrl& url) {
+    if (isUnconfiguredAddress(url)) {
+        return UpdateError{UpdateError::Kind::network,
+                           QStringLiteral("This build of Spotlark has no update server: its "
+                                          "address, %1, is on the reserved .example domain")
+                               .arg(url.toDisplayString())};
+    }
     return UpdateError{
         UpdateError::Kind::network,
         QStringLiteral("Refused to contact a non-HTTPS address: %1").arg(url.toDisplayString())};

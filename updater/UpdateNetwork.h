@@ -28,7 +28,8 @@ public:
     UpdateNetwork(const UpdateNetwork&) = delete;
     UpdateNetwork& operator=(const UpdateNetwork&) = delete;
 
-    // Starts a GET; nullptr, with nothing sent, for an address that is not https.
+    // Starts a GET; nullptr, with nothing sent, for an address that is not https or is still
+    // on the reserved .example domain.
     QNetworkReply* get(const QUrl& url);
 
     static UpdateError refusedAddress(const QUrl& url);

@@ -15,6 +15,7 @@
 #include "MemoryPreferencesStore.h"
 #include "announcements/AnnouncementFetcher.h"
 #include "announcements/AnnouncementViewModel.h"
+#include "platform/UnconfiguredAddress.h"
 
 using spotlark::testing::MemoryPreferencesStore;
 
@@ -285,7 +286,7 @@ TEST(Fetcher, OnlyTheReservedExampleDomainCountsAsUnconfigured) {
         {"https://127.0.0.1:8443/announcements/production.json", false},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(isUnconfiguredAnnouncementsAddress(QUrl(testCase.url)), testCase.unconfigured)
+        EXPECT_EQ(isUnconfiguredAddress(QUrl(testCase.url)), testCase.unconfigured)
             << testCase.url;
     }
 }

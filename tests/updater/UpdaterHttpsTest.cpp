@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "HttpsTestServer.h"
+#include "LogCapture.h"
 #include "MemoryPreferencesStore.h"
 #include "RecordingUserInterface.h"
 #include "VirtualTimeline.h"
@@ -350,6 +351,30 @@ TEST(Feed, TheTestAuthorityIsTrustedOnlyWhenGiven) {
     ASSERT_TRUE(waitUntil([&] { return windows.shown.size() >= 2; }));
     ASSERT_TRUE(windows.lastError);
     EXPECT_EQ(windows.lastError->kind, UpdateError::Kind::network);
+}
+
+TEST(UnconfiguredBuild, AsksNobodyAndSaysSoWhenTheUserChecks) {
+    const QUrl unconfigured(QStringLiteral("https://spotlark.example/releases/feed.json"));
+    MemoryPreferencesStore store;
+    VirtualTimeline timeline;
+    LogCapture log;
+    {
+        Session session("", store, timeline, environment->publicKey, unconfigured);
+        // Two days of scheduled checks that are due: none is made, and that is logged once.
+        for (int hour = 0; hour < 48; ++hour) timeline.advance(3600);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(store.values.contains(Session::kLastChecked));
+        EXPECT_TRUE(session.windows.shown.isEmpty());
+        EXPECT_TRUE(session.notifier.summaries.isEmpty());
+        EXPECT_EQ(log.lines().filter("|warning|").size(), 0) << log.lines().join('\n').toStdString();
+        EXPECT_EQ(log.lines().filter("Updates are not configured").size(), 1)
+            << log.lines().join('\n').toStdString();
+
+        ASSERT_TRUE(session.userCheck());
+        ASSERT_TRUE(session.windows.lastError);
+        EXPECT_TRUE(session.windows.lastError->description.contains("reserved .example domain"))
+            << session.windows.lastError->description.toStdString();
+    }
 }
 
 TEST(KeylessBuild, ChecksAndOffersTheReleasePage) {
