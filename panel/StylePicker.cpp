@@ -1,5 +1,6 @@
 #include "panel/StylePicker.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -19,6 +20,12 @@ QString segmentTitle(CursorStyle style) {
             return StylePicker::tr("Halo");
     }
     return {};
+}
+
+QColor blend(const QColor& base, const QColor& tint, qreal amount) {
+    return QColor::fromRgbF(base.redF() + (tint.redF() - base.redF()) * amount,
+                            base.greenF() + (tint.greenF() - base.greenF()) * amount,
+                            base.blueF() + (tint.blueF() - base.blueF()) * amount);
 }
 
 }  // namespace
@@ -41,8 +48,34 @@ StylePicker::StylePicker(QWidget* parent) : QWidget(parent) {
     setAccessibleName(tr("Cursor Style"));
     // Toggled, not clicked, so that assistive technology can choose a segment too.
     connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        markSelectedSegment();
         if (checked) emit styleChosen(kAllCursorStyles[std::size_t(id)]);
     });
+}
+
+void StylePicker::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) markSelectedSegment();
+}
+
+// A pressed-in button is barely lighter than the others in dark palettes; the selected segment
+// takes the highlight colour instead, as segmented controls show their choice.
+void StylePicker::markSelectedSegment() {
+    for (QAbstractButton* segment : group_.buttons()) {
+        QPalette colours = palette();
+        if (segment->isChecked()) {
+            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+                colours.setColor(group, QPalette::Button, colours.color(group, QPalette::Highlight));
+                colours.setColor(group, QPalette::ButtonText,
+                                 colours.color(group, QPalette::HighlightedText));
+            }
+            // Disabled, it dims with the rest of the group: the highlight only tints the button.
+            colours.setColor(QPalette::Disabled, QPalette::Button,
+                             blend(colours.color(QPalette::Disabled, QPalette::Button),
+                                   colours.color(QPalette::Disabled, QPalette::Highlight), 0.2));
+        }
+        segment->setPalette(colours);
+    }
 }
 
 CursorStyle StylePicker::style() const {
@@ -55,6 +88,7 @@ void StylePicker::setStyle(CursorStyle style) {
     for (std::size_t index = 0; index < kAllCursorStyles.size(); ++index) {
         if (kAllCursorStyles[index] == style) group_.button(int(index))->setChecked(true);
     }
+    markSelectedSegment();
 }
 
 }  // namespace spotlark

@@ -21,7 +21,12 @@ signals:
     // The user picked a segment.
     void styleChosen(CursorStyle style);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void markSelectedSegment();
+
     QButtonGroup group_;
 };
 
