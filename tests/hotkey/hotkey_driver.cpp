@@ -2,7 +2,6 @@
 // X11 registrar) and reports on stdout: "pressed" per press, "registered true|false" after
 // each command read from stdin ("set KEYCODE MODIFIERS", "clear", "quit").
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <cstdio>
 #include <iostream>
@@ -11,6 +10,7 @@
 #include "platform/JsonPreferencesStore.h"
 #include "platform/x11/hotkey/X11HotKeyRegistrar.h"
 #include "shortcut/GlobalShortcuts.h"
+#include "tests/support/StdinCommands.h"
 
 using namespace spotlark;
 
@@ -48,18 +48,8 @@ int main(int argc, char** argv) {
     GlobalShortcuts shortcuts(store, [] { return std::make_unique<X11HotKeyRegistrar>(); });
     shortcuts.onKeyDown(kShowCursorShortcutName, [] { say("pressed"); });
 
-    QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        // Lines that arrived together are all in cin's buffer now; the socket has none left.
-        do {
-            std::string line;
-            if (!std::getline(std::cin, line)) {
-                QCoreApplication::quit();
-                return;
-            }
-            runCommand(line, shortcuts);
-        } while (std::cin.rdbuf()->in_avail() > 0);
-    });
+    const spotlark::testing::StdinCommands commands(
+        [&](const std::string& line) { runCommand(line, shortcuts); });
     say(shortcuts.isRegistered(kShowCursorShortcutName) ? "ready registered true"
                                                         : "ready registered false");
     return app.exec();

@@ -1,11 +1,11 @@
 // Prints every event of DesktopSystemEvents as a line on stdout, and "locked true|false" for
 // each "locked?" line read on stdin; "quit" ends the event loop as the program's Quit does.
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <iostream>
 #include <string>
 
 #include "platform/x11/session/DesktopSystemEvents.h"
+#include "tests/support/StdinCommands.h"
 
 using namespace spotlark;
 
@@ -27,16 +27,9 @@ int main(int argc, char** argv) {
     QObject::connect(&events, &SystemEvents::screenUnlocked, report("screenUnlocked"));
     QObject::connect(&events, &SystemEvents::screensaverStopped, report("screensaverStopped"));
 
-    QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        do {
-            std::string line;
-            if (!std::getline(std::cin, line) || line == "quit") {
-                QCoreApplication::quit();
-                return;
-            }
-            if (line == "locked?") say(events.isScreenLocked() ? "locked true" : "locked false");
-        } while (std::cin.rdbuf()->in_avail() > 0);
+    const spotlark::testing::StdinCommands commands([&](const std::string& line) {
+        if (line == "quit") QCoreApplication::quit();
+        if (line == "locked?") say(events.isScreenLocked() ? "locked true" : "locked false");
     });
     say("ready");
     return app.exec();

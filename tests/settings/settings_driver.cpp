@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QTabBar>
 #include <QTimer>
 #include <iostream>
@@ -26,6 +25,7 @@
 #include "settings/SettingsWindowController.h"
 #include "shortcut/MenuShortcutFilter.h"
 #include "shortcut/ShortcutRecorder.h"
+#include "tests/support/StdinCommands.h"
 
 using namespace spotlark;
 
@@ -170,17 +170,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Driver driver(QString::fromLocal8Bit(argv[1]));
-    QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        do {
-            std::string line;
-            if (!std::getline(std::cin, line)) {
-                QCoreApplication::quit();
-                return;
-            }
-            driver.run(line);
-        } while (std::cin.rdbuf()->in_avail() > 0);
-    });
+    const spotlark::testing::StdinCommands commands([&](const std::string& line) { driver.run(line); });
     say(QStringLiteral("ready"));
     return app.exec();
 }

@@ -5,7 +5,6 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <cstdlib>
 #include <iostream>
@@ -15,6 +14,7 @@
 #include "platform/x11/X11OverlaySurface.h"
 #include "platform/x11/X11PointerSource.h"
 #include "platform/x11/X11SystemCursor.h"
+#include "tests/support/StdinCommands.h"
 
 namespace {
 
@@ -87,26 +87,17 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Driver driver;
     auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        // Lines that arrived together wait in cin's buffer, where the notifier cannot see them.
-        do {
-            std::string line;
-            if (!std::getline(std::cin, line)) {
-                QCoreApplication::quit();
-                return;
-            }
-            const QString answer =
-                driver.run(QString::fromStdString(line).split(' ', Qt::SkipEmptyParts));
-            // Let queued repaints run, then make sure the server has everything (a round trip)
-            // before answering.
-            QCoreApplication::processEvents();
-            if (x11) {
-                std::free(xcb_get_input_focus_reply(
-                    x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
-            }
-            std::cout << answer.toStdString() << std::endl;
-        } while (std::cin.rdbuf()->in_avail() > 0);
+    const spotlark::testing::StdinCommands commands([&](const std::string& line) {
+        const QString answer =
+            driver.run(QString::fromStdString(line).split(' ', Qt::SkipEmptyParts));
+        // Let queued repaints run, then make sure the server has everything (a round trip)
+        // before answering.
+        QCoreApplication::processEvents();
+        if (x11) {
+            std::free(xcb_get_input_focus_reply(
+                x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
+        }
+        std::cout << answer.toStdString() << std::endl;
     });
     return app.exec();
 }
