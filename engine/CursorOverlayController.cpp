@@ -58,10 +58,9 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
 }
 
 // The window and the system cursor are left alone: termination restores them. A parked
-// sampler's watch, or a follow, would keep the monitor waking up for nobody.
+// sampler's watch would keep the monitor waking up for nobody.
 CursorOverlayController::~CursorOverlayController() {
     stopParking();
-    if (env_.motionMonitor) env_.motionMonitor->setFollowing(false);
 }
 
 void CursorOverlayController::handleRealCursorRestored() {

@@ -97,7 +97,6 @@ private:
     void resumeSamplingWithTick();
     void stopParking();
     void handleRawMotion();
-    void followPointer();
     void syncMotionFollowing();
     void handlePointerSampled(QPointF position);
     void armCooldownDeadline(Duration minimumDelay = 0.0);
@@ -144,9 +143,6 @@ private:
     Instant pollTimerStartedAt_ = kDistantPast;
     std::unique_ptr<WorkItem> cooldownDeadline_;
     std::optional<QPointF> lastMouseLocation_;
-    // The pointer as the last follow read it, since the last sample: the next sample takes
-    // it instead of asking again, as it is at most one sampling interval old.
-    std::optional<QPointF> followedPointer_;
     double accumulatedWakeDistance_ = 0.0;
     bool isCooldownSatisfied_ = false;
     Instant lastMovedAt_ = kDistantPast;

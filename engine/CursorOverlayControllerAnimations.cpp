@@ -34,6 +34,8 @@ void CursorOverlayController::shrinkOut() {
     // with its next step, ordering the window out before the system cursor comes back.
     pulseToken_.advance();
     isPulsing_ = false;
+    // Before the frame is read: it must not move on under the animation.
+    syncMotionFollowing();
     shrinkToken_.advance();
     const std::int64_t token = shrinkToken_.value;
     const QRectF target = anchoredFrame({0.0, 0.0});
@@ -62,6 +64,7 @@ void CursorOverlayController::pulse() {
     if (!window_) return;
     pulseToken_.advance();
     isPulsing_ = true;
+    syncMotionFollowing();
     runPulseStep(0, pulseToken_.value);
 }
 

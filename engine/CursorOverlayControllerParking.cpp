@@ -70,11 +70,7 @@ void CursorOverlayController::stopParking() {
 }
 
 void CursorOverlayController::handleRawMotion() {
-    if (isSamplingParked_) {
-        resumeSamplingWithTick();
-        return;
-    }
-    followPointer();
+    if (isSamplingParked_) resumeSamplingWithTick();
 }
 
 void CursorOverlayController::handlePointerSampled(QPointF position) {

@@ -5,7 +5,6 @@
 #include "platform/Animator.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
-#include "platform/MotionMonitor.h"
 #include "platform/OverlaySurface.h"
 #include "platform/PointerSource.h"
 #include "platform/SystemCursor.h"
@@ -32,21 +31,16 @@ void CursorOverlayController::placeOverlay(QPointF pointer) {
     setWindowFrame({anchoredOrigin(style_, pointer, size), size}, true);
 }
 
-// A device moved the pointer while the overlay is shown: put the overlay on it now rather than
-// at the next sample, up to 8 ms later. Only the window moves; what the movement means (the
-// hide delay, the system cursor) stays the sample's to decide, on its own clock, so every
-// decision is the same as without this. The next sample reuses the position read here.
-void CursorOverlayController::followPointer() {
-    if (!window_ || !window_->isVisible() || isShrinkingOut_ || isPulsing_) return;
-    followedPointer_ = env_.pointer.position();
-    placeOverlay(*followedPointer_);
-}
-
-// Device motion is wanted while the overlay is on screen and follows the pointer.
+// While the overlay is on screen and keeps its size, the platform keeps it on the pointer as
+// devices move it, between samples, up to 8 ms sooner. Only the window moves: what the
+// movement means (the hide delay, the system cursor) stays the sample's to decide, on its own
+// clock, so every decision is the same as without it.
 void CursorOverlayController::syncMotionFollowing() {
-    MotionMonitor* monitor = env_.motionMonitor;
-    if (!monitor || !monitor->isAvailable()) return;
-    monitor->setFollowing(window_ && window_->isVisible() && !isShrinkingOut_);
+    if (!window_) return;
+    const bool following = window_->isVisible() && !isShrinkingOut_ && !isPulsing_;
+    window_->setFollowsPointer(
+        following ? std::optional(anchoredOrigin(style_, QPointF(), window_->frame().size()))
+                  : std::nullopt);
 }
 
 QRectF CursorOverlayController::anchoredFrame(QSizeF size) const {
@@ -102,7 +96,6 @@ void CursorOverlayController::tearDown() {
         window_.reset();
     }
     lastMouseLocation_.reset();
-    followedPointer_.reset();
     accumulatedWakeDistance_ = 0.0;
     isCooldownSatisfied_ = false;
     isShrinkingOut_ = false;

@@ -1,6 +1,5 @@
 // The 120 Hz sample of the pointer and the visibility decision it drives.
 #include <cmath>
-#include <utility>
 
 #include "engine/CursorOverlayController.h"
 #include "engine/ElapsedTime.h"
@@ -18,8 +17,10 @@ constexpr Duration kReorderFrontPeriod = 0.3;
 
 void CursorOverlayController::tick() {
     if (!window_) return;
-    const QPointF pointer =
-        followedPointer_ ? *std::exchange(followedPointer_, std::nullopt) : env_.pointer.position();
+    // Where following last put the overlay is where the pointer was at the last device
+    // motion: no need to ask again.
+    const std::optional<QPointF> followed = window_->takeFollowedPointer();
+    const QPointF pointer = followed ? *followed : env_.pointer.position();
     double distance = 0.0;
     if (lastMouseLocation_) {
         distance = std::hypot(pointer.x() - lastMouseLocation_->x(),

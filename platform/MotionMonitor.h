@@ -26,11 +26,6 @@ public:
     virtual void startWatching(Duration samplePeriod) = 0;
     virtual void stopWatching() = 0;
 
-    // While following, device motion is reported through rawMotion() as well, so that a shown
-    // overlay can be put on the pointer as soon as it moves instead of at the next sample. A
-    // platform may hold reports back to a bounded rate, but never the first after a pause.
-    virtual void setFollowing(bool following) = 0;
-
 signals:
     // A mouse, touchpad or other device moved the pointer.
     void rawMotion();

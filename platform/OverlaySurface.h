@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
+#include <optional>
 
 #include "engine/CursorStyle.h"
 
@@ -30,6 +32,16 @@ public:
     // Replaces the content with a new view drawing `style`, sized to the current frame.
     virtual void installContent(CursorStyle style) = 0;
     virtual void invalidateShadow() = 0;
+
+    // With an offset, the window keeps its frame's origin at `offset` from the pointer as
+    // devices move it, between the engine's samples, where the platform can do that; frame()
+    // then reports where following put it. A frame set at the same size still goes to the
+    // pointer, wherever the pointer is when it gets there. Empty stops following, as does a
+    // frame of another size or ordering out. Repeating the current state costs nothing.
+    virtual void setFollowsPointer(std::optional<QPointF> offset) = 0;
+    // The pointer position following last put the window at, once: a sample may take it
+    // instead of asking again, as it is no older than the last device motion.
+    virtual std::optional<QPointF> takeFollowedPointer() = 0;
 };
 
 }  // namespace spotlark

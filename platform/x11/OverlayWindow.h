@@ -35,6 +35,9 @@ public:
     // and not at all when nothing changed. When the size changes a shown window is redrawn
     // before this returns.
     void place(const QRect& geometry, const QSizeF& viewSize);
+    // Where the window is now, when another connection moved it; empty before it is placed.
+    QRect placedGeometry() const { return placed_; }
+    void notePlacedElsewhere(const QRect& geometry) { placed_ = geometry; }
 
     // Hides the window; use this rather than setVisible(false).
     void unmap();

@@ -36,7 +36,9 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
     connection_.setEventHandler([this](const xcb_generic_event_t& event) { handle(event); });
     batchEnd_.setSingleShot(true);
     batchEnd_.setInterval(kBatchEndMs);
-    connect(&batchEnd_, &QTimer::timeout, this, [this] { connection_.setPaused(false); });
+    connect(&batchEnd_, &QTimer::timeout, this, [this] {
+        if (!held_) connection_.setPaused(false);
+    });
     xcb_xfixes_select_selection_input(c, connection_.root(), compositorSelection_,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
@@ -59,8 +61,23 @@ void RootWindowWatcher::setWatchingStacking(bool watching) {
 void RootWindowWatcher::batchEventsWhileBusy() {
     if (!connection_.isValid()) return;
     connection_.dispatchPending();
+    if (held_) return;
     connection_.setPaused(true);
     batchEnd_.start();
+}
+
+void RootWindowWatcher::holdEvents(bool hold) {
+    if (!connection_.isValid() || hold == held_) return;
+    held_ = hold;
+    batchEnd_.stop();
+    connection_.setPaused(hold);
+}
+
+void RootWindowWatcher::readHeldEvents() {
+    if (!connection_.isValid()) return;
+    if (lastHeldRead_.isValid() && lastHeldRead_.elapsed() < kBatchEndMs) return;
+    lastHeldRead_.start();
+    connection_.dispatchPending();
 }
 
 void RootWindowWatcher::handle(const xcb_generic_event_t& event) {

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -29,6 +30,12 @@ public:
     // otherwise wake us once, for an event we ignore.
     void batchEventsWhileBusy();
 
+    // While held, events wait in the socket until readHeldEvents() or the end of the hold:
+    // while another connection moves the overlay, as often as the pointer moves. Reading
+    // them happens at most once per short pause, however often it is asked for.
+    void holdEvents(bool hold);
+    void readHeldEvents();
+
 signals:
     void compositingChanged(bool compositing);
     // A top-level window was mapped; new windows go to the top of the stack.
@@ -47,6 +54,8 @@ private:
     xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
     std::uint8_t selectionNotifyType_ = 0;
     bool compositing_ = false;
+    bool held_ = false;
+    QElapsedTimer lastHeldRead_;
 };
 
 }  // namespace spotlark

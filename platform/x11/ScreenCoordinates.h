@@ -26,6 +26,8 @@ public:
 
     double ratio() const { return ratio_; }
 
+    bool operator==(const ScreenCoordinates&) const = default;
+
 private:
     double originX_;
     double bottomY_;

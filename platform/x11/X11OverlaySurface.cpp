@@ -29,12 +29,37 @@ X11OverlaySurface::X11OverlaySurface() : window_(std::make_unique<OverlayWindow>
 }
 
 X11OverlaySurface::~X11OverlaySurface() {
+    stopFollowing();
     deferredRaise_.stop();
     watcher_.setWatchingStacking(false);
     window_->unmap();
 }
 
+QRectF X11OverlaySurface::frame() const {
+    if (following_) {
+        if (const std::optional<QPoint> pointer = follower_.placedPointer()) {
+            return followedFrame(*pointer);
+        }
+    }
+    return frame_;
+}
+
 void X11OverlaySurface::setFrame(const QRectF& frame, bool) {
+    if (following_ && frame.size() == frame_.size()) {
+        // Usually the follower has put the window there already, from the same pointer
+        // position. Otherwise a program moved the pointer, or the follower has moved on since
+        // this frame's sample: it reads the pointer again rather than going back to the frame.
+        frame_ = frame;
+        const std::optional<QRect> geometry =
+            overlayWindowGeometry(following_->coordinates.toDesktop(frame));
+        const std::optional<QRect> placed = follower_.placedGeometry();
+        if (geometry && (!placed || placed->topLeft() != geometry->topLeft())) {
+            follower_.resample();
+        }
+        watcher_.readHeldEvents();
+        return;
+    }
+    stopFollowing();
     // The content is redrawn whenever its size changes, asked or not: a view drawn for
     // another size would show stretched or cut.
     frame_ = frame;
@@ -57,6 +82,7 @@ void X11OverlaySurface::orderFront() {
 }
 
 void X11OverlaySurface::orderOut() {
+    stopFollowing();
     orderedFront_ = false;
     deferredRaise_.stop();
     watcher_.setWatchingStacking(false);
@@ -69,6 +95,58 @@ void X11OverlaySurface::installContent(CursorStyle style) {
 
 void X11OverlaySurface::invalidateShadow() {
     window_->invalidateShape();
+}
+
+void X11OverlaySurface::setFollowsPointer(std::optional<QPointF> offset) {
+    // A new primary screen or scale moves the engine's coordinates under the follower.
+    if (!offset) {
+        stopFollowing();
+    } else if (!following_ || following_->offset != *offset ||
+               following_->coordinates != desktopCoordinates()) {
+        stopFollowing();
+        startFollowing(*offset);
+    }
+}
+
+std::optional<QPointF> X11OverlaySurface::takeFollowedPointer() {
+    if (!following_) return std::nullopt;
+    const std::optional<QPoint> position = follower_.takeFollowedPosition();
+    if (!position) return std::nullopt;
+    return following_->coordinates.toEngine(QPointF(*position));
+}
+
+void X11OverlaySurface::startFollowing(QPointF offset) {
+    if (!follower_.isAvailable() || !orderedFront_ || !placeable_) return;
+    following_ = Following{offset, desktopCoordinates()};
+    const QSizeF size = frame_.size();
+    follower_.start(
+        xcb_window_t(window_->winId()),
+        // Computed as applyFrame() would for the engine's frame at that pointer.
+        [offset, size, coordinates = following_->coordinates](QPoint rootPosition) {
+            const QPointF pointer = coordinates.toEngine(QPointF(rootPosition));
+            return overlayWindowGeometry(coordinates.toDesktop(QRectF(pointer + offset, size)));
+        },
+        window_->placedGeometry());
+    // Each of the follower's moves would wake the stacking watcher, for an event it ignores.
+    watcher_.holdEvents(true);
+}
+
+void X11OverlaySurface::stopFollowing() {
+    if (!following_) return;
+    follower_.stop();
+    if (const std::optional<QPoint> pointer = follower_.placedPointer()) {
+        frame_ = followedFrame(*pointer);
+    }
+    if (const std::optional<QRect> placed = follower_.placedGeometry()) {
+        window_->notePlacedElsewhere(*placed);
+    }
+    following_.reset();
+    watcher_.holdEvents(false);
+}
+
+QRectF X11OverlaySurface::followedFrame(QPoint rootPosition) const {
+    const QPointF pointer = following_->coordinates.toEngine(QPointF(rootPosition));
+    return {pointer + following_->offset, frame_.size()};
 }
 
 void X11OverlaySurface::applyFrame() {

@@ -6,13 +6,16 @@
 
 #include "platform/OverlaySurface.h"
 #include "platform/x11/OverlayWindow.h"
+#include "platform/x11/PointerFollower.h"
 #include "platform/x11/RootWindowWatcher.h"
+#include "platform/x11/ScreenCoordinates.h"
 
 namespace spotlark {
 
-// The overlay surface on X11. frame() is always what the engine set; the native window gets
-// that frame converted to desktop coordinates, rounded and clamped to what the X server and
-// memory can take. While ordered front, the window goes back on top as soon as another
+// The overlay surface on X11. frame() is what the engine set, or where following moved the
+// window since; the native window gets the engine's frame converted to desktop coordinates,
+// rounded and clamped to what the X server and memory can take. Following runs on a
+// PointerFollower's thread. While ordered front, the window goes back on top as soon as another
 // window is mapped or raised over it (nothing else keeps it there without a window manager).
 //
 // isVisible() reports that the surface is ordered front, which is whether the window is
@@ -24,7 +27,7 @@ public:
     X11OverlaySurface();
     ~X11OverlaySurface() override;
 
-    QRectF frame() const override { return frame_; }
+    QRectF frame() const override;
     void setFrame(const QRectF& frame, bool redisplay) override;
 
     double alpha() const override { return alpha_; }
@@ -36,6 +39,8 @@ public:
 
     void installContent(CursorStyle style) override;
     void invalidateShadow() override;
+    void setFollowsPointer(std::optional<QPointF> offset) override;
+    std::optional<QPointF> takeFollowedPointer() override;
 
     // For tests and diagnostics: the native window.
     const OverlayWindow& window() const { return *window_; }
@@ -45,6 +50,10 @@ private:
     void showWindow();
     void raiseIfCovered(quint32 window, bool covers);
     void raiseNow();
+    void startFollowing(QPointF offset);
+    void stopFollowing();
+    // The engine's frame with the pointer at a root position.
+    QRectF followedFrame(QPoint rootPosition) const;
 
     QRectF frame_;
     double alpha_ = 1.0;
@@ -56,6 +65,13 @@ private:
     // two into a busy loop.
     QElapsedTimer lastEventRaise_;
     QTimer deferredRaise_;
+    // While following: the offset from the pointer, and the coordinates it was set in.
+    struct Following {
+        QPointF offset;
+        ScreenCoordinates coordinates;
+    };
+    std::optional<Following> following_;
+    PointerFollower follower_;
 };
 
 }  // namespace spotlark

@@ -22,8 +22,7 @@ protected:
     bool shown() const { return fixture.window() && fixture.window()->isVisible(); }
     // A device moves the pointer and its report is handled, with no sample in between.
     void deviceMove(double dx, double dy) {
-        fixture.pointer.moveBy(dx, dy);
-        fixture.motion.reportRawMotion();
+        fixture.deviceMove(dx, dy);
         fixture.timeline.advance(0.0);
     }
     QRectF frameAtPointer() {
@@ -90,24 +89,41 @@ TEST_F(Follow, NeitherAPulseNorAShrinkIsDisturbed) {
     EXPECT_EQ(fixture.window()->frame(), shrinking);
 }
 
-TEST_F(Follow, TheMonitorReportsMotionOnlyWhileTheOverlayIsShownAndNotShrinking) {
-    EXPECT_TRUE(fixture.motion.isFollowing);
-    fixture.rest(0.15 + kTick);
-    ASSERT_TRUE(fixture.engine().isShrinkingOut());
-    EXPECT_FALSE(fixture.motion.isFollowing);
-    fixture.rest(1.0);
-    EXPECT_FALSE(shown());
-    EXPECT_FALSE(fixture.motion.isFollowing);
+TEST_F(Follow, TheSurfaceFollowsOnlyWhileTheOverlayIsShownNeitherShrinkingNorPulsing) {
+    const auto following = [this] {
+        return fixture.window() && fixture.window()->followOffset.has_value();
+    };
+    const QSizeF size = fixture.engine().currentOverlaySize();
+    ASSERT_TRUE(following());
+    EXPECT_EQ(*fixture.window()->followOffset, anchoredOrigin(fixture.engine().style(), {}, size))
+        << "the frame's origin keeps its place relative to the pointer";
 
     fixture.engine().flash();
-    EXPECT_TRUE(fixture.motion.isFollowing);
-    fixture.engine().disable();
-    EXPECT_FALSE(fixture.motion.isFollowing);
+    EXPECT_FALSE(following()) << "a pulse holds the window still";
+    fixture.timeline.advance(1.2);  // past the pulse's seven steps
+    ASSERT_FALSE(fixture.engine().isPulsing());
+    EXPECT_TRUE(following()) << "the hold of the flash keeps it shown";
+
+    fixture.timeline.advance(1.82);  // the flash's 3 s hold ends, the shrink starts
+    ASSERT_TRUE(fixture.engine().isShrinkingOut());
+    EXPECT_FALSE(following());
+    fixture.rest(1.0);
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(following());
+
+    fixture.engine().flash();
+    fixture.timeline.advance(1.2);
+    EXPECT_TRUE(following());
+    fixture.engine().setStyle(CursorStyle::ring);
+    ASSERT_TRUE(following());
+    EXPECT_EQ(*fixture.window()->followOffset,
+              anchoredOrigin(CursorStyle::ring, {}, fixture.engine().currentOverlaySize()))
+        << "a new style follows with its own anchor";
 }
 
-// For one pointer path, made only of device moves at random instants, the engine that follows
-// device motion shows and dismisses the overlay when an engine that hears of device motion
-// only while its sampler sleeps does, within one sampling interval.
+// For one pointer path, made only of device moves at random instants, the engine whose surface
+// follows device motion shows and dismisses the overlay when an engine whose surface cannot
+// does, within one sampling interval.
 TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval) {
     struct Change {
         Instant at;
@@ -124,7 +140,7 @@ TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval)
     };
     for (unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
         EngineFixture sampled(Sampling::parksWhenResting);
-        sampled.motion.reportsOnlyWhileWatching = true;
+        sampled.surfacesFollow = false;
         EngineFixture following(Sampling::parksWhenResting);
         std::mt19937 random(seed);
         const double cooldown = std::uniform_real_distribution<double>(0.0, 1.5)(random);
@@ -148,8 +164,7 @@ TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval)
             const double dx = delta(random), dy = delta(random);
             for (EngineFixture* fixture : {&sampled, &following}) {
                 fixture->timeline.advance(pause);
-                fixture->pointer.moveBy(dx, dy);
-                fixture->motion.reportRawMotion();
+                fixture->deviceMove(dx, dy);
             }
         }
         sampled.timeline.advance(3.0);

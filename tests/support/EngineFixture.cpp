@@ -29,7 +29,8 @@ CursorOverlayController& EngineFixture::start() {
                                   events,
                                   shortcuts,
                                   [this]() -> std::shared_ptr<OverlaySurface> {
-                                      auto surface = std::make_shared<FakeOverlaySurface>(surfaces);
+                                      auto surface = std::make_shared<FakeOverlaySurface>(
+                                          surfaces, surfacesFollow);
                                       lastSurface_ = surface;
                                       return surface;
                                   },
@@ -53,10 +54,15 @@ FakeOverlaySurface* EngineFixture::window() const {
 
 void EngineFixture::move(double dx, double dy, int steps) {
     for (int i = 0; i < steps; ++i) {
-        pointer.moveBy(dx / steps, dy / steps);
-        motion.reportRawMotion();
+        deviceMove(dx / steps, dy / steps);
         timeline.advance(1.0 / 120.0);
     }
+}
+
+void EngineFixture::deviceMove(double dx, double dy) {
+    pointer.moveBy(dx, dy);
+    motion.reportRawMotion();
+    if (FakeOverlaySurface* surface = window()) surface->followPointer(pointer.at);
 }
 
 }  // namespace spotlark::testing

@@ -47,6 +47,9 @@ public:
     // Moves the pointer by (dx, dy) in `steps` equal steps, one per sampling interval, as a
     // mouse does: each step is also reported as device motion.
     void move(double dx, double dy, int steps = 1);
+    // A device moves the pointer by (dx, dy) at once: the motion is reported, and a surface
+    // that follows the pointer follows it.
+    void deviceMove(double dx, double dy);
     // Moves the pointer to `to` as a program does, which no device reports.
     void warp(QPointF to) { pointer.at = to; }
 
@@ -60,6 +63,8 @@ public:
     const Sampling sampling;
     Animator animator{timeline, timeline};
     std::shared_ptr<SurfaceLog> surfaces = std::make_shared<SurfaceLog>();
+    // Whether the surfaces made from now on follow device motion between samples.
+    bool surfacesFollow = true;
 
 private:
     std::weak_ptr<FakeOverlaySurface> lastSurface_;

@@ -13,7 +13,6 @@ void FakeMotionMonitor::startWatching(Duration samplePeriod) {
 }
 
 void FakeMotionMonitor::reportRawMotion() {
-    if (reportsOnlyWhileWatching && !isWatching()) return;
     QPointer<FakeMotionMonitor> self(this);
     queue_.after(0.0, [self] {
         if (self) emit self->rawMotion();

@@ -16,7 +16,6 @@ public:
     bool isAvailable() const override { return available; }
     void startWatching(Duration samplePeriod) override;
     void stopWatching() override { sampler_.reset(); }
-    void setFollowing(bool following) override { isFollowing = following; }
 
     // What a mouse's movement makes the display send; it arrives from the event loop, after
     // the caller's own work.
@@ -24,11 +23,7 @@ public:
     bool isWatching() const { return sampler_ != nullptr; }
 
     bool available = true;
-    // As a monitor that knows nothing of following: device motion is reported only while
-    // watching.
-    bool reportsOnlyWhileWatching = false;
     int watchStarts = 0;
-    bool isFollowing = false;
 
 private:
     MainQueue& queue_;

@@ -18,7 +18,7 @@ struct SurfaceLog {
 
 class FakeOverlaySurface final : public OverlaySurface {
 public:
-    explicit FakeOverlaySurface(std::shared_ptr<SurfaceLog> log);
+    FakeOverlaySurface(std::shared_ptr<SurfaceLog> log, bool canFollow = true);
     ~FakeOverlaySurface() override;
 
     QRectF frame() const override { return frame_; }
@@ -33,6 +33,16 @@ public:
     bool isVisible() const override { return visible_; }
     void installContent(CursorStyle style) override;
     void invalidateShadow() override { ++shadowInvalidations; }
+    void setFollowsPointer(std::optional<QPointF> offset) override;
+    std::optional<QPointF> takeFollowedPointer() override;
+
+    // A device moved the pointer to `pointer`: a surface that follows puts itself there, as a
+    // platform does between the engine's samples.
+    void followPointer(QPointF pointer);
+
+    // As a platform that cannot follow the pointer, when false.
+    bool canFollow = true;
+    std::optional<QPointF> followOffset;
 
     std::optional<CursorStyle> content;
     int contentInstalls = 0;
@@ -45,6 +55,7 @@ private:
     QRectF frame_;
     double alpha_ = 1.0;
     bool visible_ = false;
+    std::optional<QPointF> followed_;
 };
 
 }  // namespace spotlark::testing

@@ -1,20 +1,17 @@
-// Runs the real X11 motion monitor and prints one line for each report of device motion, with
-// the pointer's root position read right after it: "motion X Y". The first argument chooses
-// how it listens: "watch" (a sleeping sampler's watch, with no periodic sample that could
-// stand in for device motion) or "follow" (a shown overlay following the pointer).
+// Runs the real X11 motion monitor as a sleeping sampler watches (with no periodic sample that
+// could stand in for device motion) and prints one line for each report of device motion,
+// with the pointer's root position read right after it: "motion X Y".
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/motion/X11MotionMonitor.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const bool follow = argc > 1 && std::strcmp(argv[1], "follow") == 0;
     spotlark::X11MotionMonitor monitor;
     if (!monitor.isAvailable()) {
         std::puts("unavailable");
@@ -29,11 +26,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::free(reply);
     });
-    if (follow) {
-        monitor.setFollowing(true);
-    } else {
-        monitor.startWatching(3600.0);
-    }
+    monitor.startWatching(3600.0);
     std::puts("ready");
     std::fflush(stdout);
     return app.exec();

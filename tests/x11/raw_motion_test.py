@@ -1,6 +1,5 @@
 """Device motion reaches the real motion monitor on a private Xvfb, also while another client
-holds a pointer grab (a held button, an open menu, a window being dragged), and a burst of
-motion while following ends with a report of where the pointer came to rest.
+holds a pointer grab (a held button, an open menu, a window being dragged).
 
 Usage: raw_motion_test.py MOTION_DRIVER
 """
@@ -19,7 +18,7 @@ DRIVER = None
 
 
 class RawMotion(unittest.TestCase):
-    def start(self, mode):
+    def start(self):
         desktop = Desktop()
         self.addCleanup(desktop.__exit__)
         desktop.start_xvfb()
@@ -28,7 +27,7 @@ class RawMotion(unittest.TestCase):
         self.addCleanup(self.x.close)
         self.x.screen().root.warp_pointer(600, 400)
         self.x.sync()
-        process = desktop.spawn([DRIVER, mode], stdout=subprocess.PIPE)
+        process = desktop.spawn([DRIVER], stdout=subprocess.PIPE)
         self.lines = Lines(process.stdout)
         self.lines.expect("^ready$")
 
@@ -52,31 +51,15 @@ class RawMotion(unittest.TestCase):
         return grabber
 
     def test_motion_is_reported_while_watching(self):
-        self.start("watch")
+        self.start()
         self.move_by(25, 0)
         self.lines.expect(r"^motion \d+ \d+$")
 
     def test_motion_is_reported_while_another_client_grabs_the_pointer(self):
-        for mode in ("watch", "follow"):
-            with self.subTest(mode=mode):
-                self.start(mode)
-                self.grab_pointer()
-                self.move_by(25, 0)
-                self.lines.expect(r"^motion \d+ \d+$")
-
-    def test_the_last_report_of_a_burst_is_where_the_pointer_stopped(self):
-        self.start("follow")
-        # Sent together, as a fast mouse's events arrive.
-        for step in range(200):
-            xtest.fake_input(self.x, X.MotionNotify, detail=1, x=1 if step % 3 else 2, y=0)
-        self.x.sync()
-        reply = self.x.screen().root.query_pointer()
-        final = f"motion {reply.root_x} {reply.root_y}"
-        self.lines.expect("^" + final + "$")
-        # Held-back motion is reported once, not once per event.
-        reports = sum(1 for line in self.lines.seen if line.startswith("motion"))
-        reports += len(self.lines.drain(quiet_for=0.5))
-        self.assertLess(reports, 200)
+        self.start()
+        self.grab_pointer()
+        self.move_by(25, 0)
+        self.lines.expect(r"^motion \d+ \d+$")
 
 
 if __name__ == "__main__":
