@@ -40,6 +40,13 @@ struct Driver {
             const auto style = spotlark::cursorStyleFromRawValue(words.value(1));
             if (!style) return "error unknown style";
             surface->installContent(*style);
+        } else if (command == "follow" && words.size() == 3) {
+            surface->setFollowsPointer(QPointF(words[1].toDouble(), words[2].toDouble()));
+        } else if (command == "unfollow") {
+            surface->setFollowsPointer(std::nullopt);
+        } else if (command == "followed") {
+            const std::optional<QPointF> p = surface->takeFollowedPointer();
+            return p ? QString("ok %1 %2").arg(p->x()).arg(p->y()) : QString("ok none");
         } else if (command == "alpha") {
             surface->setAlpha(words.value(1).toDouble());
         } else if (command == "front") {

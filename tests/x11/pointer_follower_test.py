@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""The shown overlay following device motion by itself, between the engine's samples, as
+other X clients see it on a private Xvfb.
+
+usage: pointer_follower_test.py DRIVER
+"""
+import sys
+import time
+import unittest
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import xtest
+
+from xserver import Driver, Xvfb, wait_until
+
+DRIVER = None
+# The arrow at scale 3 hangs below the tip: its frame's origin is 72 points under the pointer.
+ARROW_OFFSET = "follow 0 -72"
+SCREEN_HEIGHT = 800
+
+
+class PointerFollowerTest(unittest.TestCase):
+    def setUp(self):
+        self.xvfb = Xvfb().__enter__()
+        self.addCleanup(self.xvfb.__exit__)
+        self.driver = Driver(self.xvfb, DRIVER)
+        self.addCleanup(self.driver.close)
+        self.x = xdisplay.Display(self.xvfb.display)
+        self.addCleanup(self.x.close)
+        self.x.screen().root.warp_pointer(500, 400)
+        self.x.sync()
+        self.driver("style enlarge")
+        self.driver("frame 500 328 48 72")
+        self.driver("alpha 1")
+        self.driver("front")
+        self.window = self.overlay_window()
+
+    def overlay_window(self):
+        ids = self.xvfb.run("xdotool", "search", "--onlyvisible", "--name",
+                            "^Spotlark Overlay$").split()
+        self.assertEqual(len(ids), 1)
+        return self.x.create_resource_object("window", int(ids[0]))
+
+    def position(self):
+        geometry = self.window.get_geometry()
+        return geometry.x, geometry.y
+
+    def pointer(self):
+        reply = self.x.screen().root.query_pointer()
+        return reply.root_x, reply.root_y
+
+    def device_move(self, dx, dy):
+        xtest.fake_input(self.x, X.MotionNotify, detail=1, x=dx, y=dy)
+        self.x.sync()
+
+    def wait_for_position(self, position, what):
+        wait_until(lambda: self.position() == position, what=what)
+
+    def stays_at(self, position, seconds=0.3):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.position() != position:
+                return False
+            time.sleep(0.02)
+        return True
+
+    def test_device_motion_moves_the_window_and_reports_the_pointer(self):
+        self.driver(ARROW_OFFSET)
+        self.device_move(30, 20)
+        self.wait_for_position((530, 420), "the window on the moved pointer")
+        self.assertEqual(self.driver("followed"), f"530 {SCREEN_HEIGHT - 420}")
+        self.assertEqual(self.driver("followed"), "none", "a followed position is told once")
+        self.assertEqual(self.driver.info()["frame"], "530,308,48,72")
+
+    def test_the_window_follows_while_another_client_grabs_the_pointer(self):
+        grabber = xdisplay.Display(self.xvfb.display)
+        self.addCleanup(grabber.close)
+        window = grabber.screen().root.create_window(0, 0, 10, 10, 0, X.CopyFromParent,
+                                                     override_redirect=True)
+        window.map()
+        grabber.sync()
+        status = window.grab_pointer(False, X.ButtonPressMask | X.PointerMotionMask,
+                                     X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE,
+                                     X.CurrentTime)
+        self.assertEqual(status, X.GrabSuccess)
+        grabber.sync()
+        self.driver(ARROW_OFFSET)
+        self.device_move(-40, 10)
+        self.wait_for_position((460, 410), "the window on the pointer during a grab")
+
+    def test_a_fast_device_is_followed_at_a_bounded_rate_to_where_it_stops(self):
+        self.driver(ARROW_OFFSET)
+        self.window.change_attributes(event_mask=X.StructureNotifyMask)
+        self.x.sync()
+        while self.x.pending_events():
+            self.x.next_event()
+        # A 1000 Hz mouse for half a second.
+        start = time.monotonic()
+        for step in range(500):
+            xtest.fake_input(self.x, X.MotionNotify, detail=1, x=1 if step % 2 else -1,
+                             y=1 if step % 5 == 0 else 0)
+            self.x.flush()
+            time.sleep(max(0.0, start + (step + 1) / 1000 - time.monotonic()))
+        elapsed = time.monotonic() - start
+        self.x.sync()
+        self.wait_for_position(self.pointer(), "the window where the pointer stopped")
+        time.sleep(0.1)
+        moves = 0
+        while self.x.pending_events():
+            if self.x.next_event().type == X.ConfigureNotify:
+                moves += 1
+        # One move per 144 Hz frame at most, and a few for timing slack.
+        self.assertGreater(moves, 0)
+        self.assertLessEqual(moves, elapsed * 144 + 5)
+
+    def test_a_frame_set_while_following_goes_to_where_the_pointer_is(self):
+        self.driver(ARROW_OFFSET)
+        self.x.screen().root.warp_pointer(700, 300)  # a program's move: no device reports it
+        self.x.sync()
+        self.assertTrue(self.stays_at((500, 400)), "a warp alone does not move the window")
+        # A sample taken on the way, with the pointer at (600, 350): by now it is further on.
+        self.driver(f"frame 600 {SCREEN_HEIGHT - 350 - 72} 48 72")
+        self.wait_for_position((700, 300), "the window on the pointer, not on the old sample")
+        self.assertTrue(self.stays_at((700, 300)))
+
+    def test_after_following_frames_apply_as_set_and_devices_no_longer_move_the_window(self):
+        self.driver(ARROW_OFFSET)
+        self.device_move(30, 20)
+        self.wait_for_position((530, 420), "the window on the moved pointer")
+        self.driver("unfollow")
+        self.assertEqual(self.driver.info()["frame"], "530,308,48,72",
+                         "the frame is where following left the window")
+        self.device_move(25, 0)
+        self.assertTrue(self.stays_at((530, 420)))
+        self.driver("frame 100 700 48 72")
+        self.assertEqual(self.position(), (100, 28))
+
+    def test_a_frame_of_another_size_ends_following(self):
+        self.driver(ARROW_OFFSET)
+        self.driver("frame 100 700 90 90")
+        self.assertEqual(self.position(), (100, 10))
+        self.device_move(30, 0)
+        self.assertTrue(self.stays_at((100, 10)))
+
+
+if __name__ == "__main__":
+    DRIVER = sys.argv.pop(1)
+    unittest.main(verbosity=2)
