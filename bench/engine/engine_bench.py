@@ -12,7 +12,7 @@ import os
 import signal
 import sys
 
-from measure import COOLDOWN, REST, BenchmarkError, Timings, measure
+from measure import COOLDOWN, REST, BenchmarkError, Timings, device_alone, measure
 from procstats import MachineLoad, machine_facts
 from report import ratios, table
 
@@ -70,7 +70,8 @@ def header(arguments, timings, facts, priority):
     lines += [f'- `{label}`: {os.path.basename(path)}' for label, path in arguments.binaries]
     lines += [
         '',
-        f'Each binary ran alone on a fresh Xvfb 1280x800x24 with `cursorOverlay.cooldownDuration` '
+        'Each binary ran alone on a fresh Xvfb 1280x800x24 with a system tray (trayer) and '
+        f'the welcome window already seen, with `cursorOverlay.cooldownDuration` '
         f'set to {COOLDOWN:g} s (instead of 15 s) to keep the run short; every rest lasted '
         f'{REST:g} s. CPU is the change of the process CPU clock (all threads) over '
         f'{timings.window:g} s after {timings.settle:g} s of settling, in % of one core; '
@@ -84,9 +85,11 @@ def header(arguments, timings, facts, priority):
         'second session with the haloRing style: hidden with the pointer still, and shown '
         'while the pointer moves by one point ten times a second. The tick is '
         "the rhythm of Spotlark's QueryPointer requests, recorded with the X RECORD extension "
-        f'for {timings.tick_window:g} s while the pointer was warped (no device motion, so '
-        'no query of the device-driven placement): the mean from the X server\'s '
-        "stamps, the deviation from the recorder's arrival times (which add its own delays).",
+        f'for {timings.tick_window:g} s while the pointer was warped 20 times a second (no '
+        'device motion), from the connection that asked most: the mean from the X server\'s '
+        "stamps, the deviation from the recorder's arrival times (which add its own delays). "
+        '"Above the same device with no Spotlark" subtracts the X server\'s CPU while the same '
+        '200 Hz device moved the pointer on a desktop without Spotlark, measured once per run.',
     ]
     return '\n'.join(lines)
 
@@ -98,6 +101,8 @@ def main():
     timings = Timings(window=arguments.window)
     facts = machine_facts()
     priority = raise_priority()
+    print('measuring the device alone ...', file=sys.stderr, flush=True)
+    device_cpu_x = device_alone(timings)
     runs = []
     for label, path in arguments.binaries:
         print(f'measuring {label} ({path}) ...', file=sys.stderr, flush=True)
@@ -108,6 +113,7 @@ def main():
             print(f'{label}: {failure}', file=sys.stderr)
             return 1
         results['machine_busy'] = load.busy_percent()
+        results['device_cpu_x'] = device_cpu_x
         runs.append((label, results, problems))
     checks = [f'- `{label}`: the driver moved the pointer {results["move_rate"]:.1f} times a '
               f'second; {results["tick"]["count"]} pointer queries were recorded; all CPUs '

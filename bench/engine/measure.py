@@ -17,13 +17,16 @@ HIDE_DELAY = 0.15
 # parks after 1 s, so every reveal below starts from a fully rested program.
 COOLDOWN = 1.0
 REST = 2.5
-PREFERENCES = {'cursorOverlay.cooldownDuration': COOLDOWN}
+# The welcome window greets a first run only; a user's desktop does not show it.
+PREFERENCES = {'cursorOverlay.cooldownDuration': COOLDOWN, 'welcome.hasShownWelcome': True}
 HALO_PREFERENCES = dict(PREFERENCES, **{'cursorOverlay.style': 'haloRing'})
 # Device rates of the latency phases: a common mouse, and a gaming mouse.
 DEVICE_RATES = (125, 1000)
 # Slow enough to cost next to nothing, often enough (under the 0.15 s hide delay) to keep the
 # overlay on screen.
 KEEP_SHOWN_RATE = 10
+# Warps a second while the tick is recorded: often enough to keep the overlay shown.
+TICK_WARP_RATE = 20
 
 
 @dataclasses.dataclass
@@ -50,6 +53,26 @@ def measure(binary, timings):
     results.update(halo)
     problems.update(halo_problems)
     return results, problems
+
+
+def device_alone(timings):
+    """The X server's CPU while the 200 Hz device moves the pointer and no Spotlark runs:
+    what the device costs it by itself, to tell what following adds."""
+    session = XSession(None, {})
+    try:
+        watcher = OverlayWatcher(session.display)
+        driver = MoveDriver(session.display, watcher.pointer(), (1280, 800), timings.move_rate)
+        driver.start()
+        try:
+            time.sleep(timings.settle)
+            before = Snapshot([session.xvfb.pid], session.xvfb.pid)
+            time.sleep(timings.window)
+            after = Snapshot([session.xvfb.pid], session.xvfb.pid)
+        finally:
+            driver.stop()
+        return after.cpu_percent_since(before, session.xvfb.pid)
+    finally:
+        session.close()
 
 
 def in_session(binary, preferences, run):
@@ -178,10 +201,10 @@ class Phases:
             self.watcher.drain()
         finally:
             driver.stop()
-        # Warped, the pointer makes no device motion: the overlay follows on the tick alone,
-        # and every pointer query recorded is a tick's.
+        # Warped, the pointer makes no device motion: the overlay follows on the tick alone.
+        # Warps far rarer than ticks keep the sampler the client that queries most.
         warper = MoveDriver(self.session.display, self.watcher.pointer(), (1280, 800),
-                            self.timings.move_rate, warp=True)
+                            TICK_WARP_RATE, warp=True)
         warper.start()
         try:
             self.measure_tick_period(warper)

@@ -78,8 +78,10 @@ ROWS = [
         lambda r: r['move_cpu'], '%', 2, at_most(1.5)),
     Row('move_cpu', 'X server CPU, 200 Hz device', '—',
         lambda r: r['move_cpu_x'], '%', 2),
-    Row('move_cpu', 'X server CPU, 200 Hz device, above its CPU at rest', '≤ 1.5 %',
-        lambda r: r['move_cpu_x'] - r['rest_cpu_x'], '%', 2, at_most(1.5)),
+    Row('move_cpu', 'X server CPU, 200 Hz device, above its CPU at rest', '—',
+        lambda r: r['move_cpu_x'] - r['rest_cpu_x'], '%', 2),
+    Row('move_cpu', 'X server CPU, 200 Hz device, above the same device with no Spotlark',
+        '≤ 1.5 %', lambda r: r['move_cpu_x'] - r['device_cpu_x'], '%', 2, at_most(1.5)),
     Row('move_cpu', 'Spotlark wake-ups per second, 200 Hz device (all threads)', '—',
         lambda r: r['move_wakeups'], '/s', 0),
     Row('latency_125', '125 Hz device: move → overlay placed, median', '≤ 1 ms',
@@ -165,7 +167,8 @@ def table(runs, baseline_label=None):
 
 RATIO_FIGURES = [
     ('Spotlark CPU following a 200 Hz device', lambda r: r['move_cpu']),
-    ('X server CPU above rest, 200 Hz device', lambda r: r['move_cpu_x'] - r['rest_cpu_x']),
+    ('X server CPU added to the 200 Hz device\'s own',
+     lambda r: r['move_cpu_x'] - r['device_cpu_x']),
     ('Spotlark CPU following a 1000 Hz device', lambda r: r['cpu_1000']),
     ('Halo hidden, Spotlark CPU', lambda r: r['halo_rest_cpu']),
     ('Halo shown, Spotlark CPU', lambda r: r['halo_shown_cpu']),

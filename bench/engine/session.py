@@ -1,4 +1,4 @@
-"""A private Xvfb and one Spotlark on it, with a throw-away configuration."""
+"""A private Xvfb with a system tray and one Spotlark on it, with a throw-away configuration."""
 
 import json
 import os
@@ -6,18 +6,29 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
+
+from Xlib import X, display
 
 
 class XSession:
-    """Starts Xvfb and Spotlark; `close` stops both and removes every file they made."""
+    """Starts Xvfb, a tray and Spotlark; `close` stops them and removes every file they made.
+
+    The tray is there because users have one: without it Spotlark shows its panel as a
+    window, which the pointer and the overlay would cross, and the figures would include
+    the panel's repaints. With `spotlark` None only the desktop runs.
+    """
 
     def __init__(self, spotlark, preferences):
         self.directory = tempfile.mkdtemp(prefix='spotlark-bench-')
         self.xvfb = None
+        self.tray = None
         self.spotlark = None
         try:
             self.display = self._start_xvfb()
-            self._start_spotlark(spotlark, preferences)
+            self._start_tray()
+            if spotlark is not None:
+                self._start_spotlark(spotlark, preferences)
         except BaseException:
             self.close()
             raise
@@ -35,6 +46,26 @@ class XSession:
         if not number:
             raise RuntimeError(f'Xvfb did not start; see {self._path("xvfb.log")}')
         return ':' + number
+
+    def _start_tray(self):
+        if shutil.which('trayer') is None:
+            raise RuntimeError('the benchmark needs trayer for a system tray '
+                               '(scripts/install-deps.sh tests installs it)')
+        self.tray = subprocess.Popen(
+            ['trayer', '--edge', 'top', '--align', 'right', '--widthtype', 'request',
+             '--height', '24'], env=dict(os.environ, DISPLAY=self.display),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Spotlark looks for a tray once, at start: wait until the tray owns its selection.
+        connection = display.Display(self.display)
+        try:
+            selection = connection.intern_atom('_NET_SYSTEM_TRAY_S0')
+            deadline = time.monotonic() + 10
+            while connection.get_selection_owner(selection) == X.NONE:
+                if time.monotonic() > deadline:
+                    raise RuntimeError('the tray did not start')
+                time.sleep(0.05)
+        finally:
+            connection.close()
 
     def _start_spotlark(self, spotlark, preferences):
         config = self._path('config')
@@ -59,7 +90,7 @@ class XSession:
             return log.read()
 
     def close(self):
-        for process in (self.spotlark, self.xvfb):
+        for process in (self.spotlark, self.tray, self.xvfb):
             if process is None or process.poll() is not None:
                 continue
             process.send_signal(signal.SIGTERM)

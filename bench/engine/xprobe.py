@@ -173,8 +173,8 @@ class MoveDriver:
 class PointerQueryRecorder:
     """Records every QueryPointer request of other clients with the X RECORD extension.
 
-    Spotlark asks the X server for the pointer once per tick, so the requests' rhythm is
-    the tick's rhythm, seen without touching the program. Each recorded request comes with
+    Spotlark's sampler asks the X server for the pointer once per tick, so its requests'
+    rhythm is the tick's rhythm, seen without touching the program. Each recorded request comes with
     the X server's time (milliseconds, stamped when the server handled it) and our own
     arrival time (nanoseconds, later by however long this process took to be scheduled).
     """
@@ -183,7 +183,7 @@ class PointerQueryRecorder:
         self.control = display.Display(display_name)
         self.data = display.Display(display_name)
         self.ignored = {c.display.info.resource_id_base for c in own_connections + [self.control]}
-        self.queries = []  # (server time ms, arrival ns)
+        self.queries_by_client = {}  # resource id base -> [(server time ms, arrival ns)]
         self.context = self.control.record_create_context(0, [record.AllClients], [{
             'core_requests': (QUERY_POINTER, QUERY_POINTER), 'core_replies': (0, 0),
             'ext_requests': (0, 0, 0, 0), 'ext_replies': (0, 0, 0, 0),
@@ -198,8 +198,16 @@ class PointerQueryRecorder:
             return
         arrival = time.monotonic_ns()
         # Requests the server handled before flushing to us come in one reply.
+        queries = self.queries_by_client.setdefault(reply.id_base, [])
         for _ in range(len(reply.data) // QUERY_POINTER_BYTES):
-            self.queries.append((reply.server_time, arrival))
+            queries.append((reply.server_time, arrival))
+
+    @property
+    def queries(self):
+        """The queries of the client that asked most often: the sampler's. (Spotlark also
+        asks on another connection when a program moves the pointer under the shown
+        overlay, once per such move.)"""
+        return max(self.queries_by_client.values(), key=len, default=[])
 
     def start(self):
         self._thread.start()

@@ -118,13 +118,15 @@ void PointerFollower::wake() {
 }
 
 void PointerFollower::run() {
+    // What asked for a move: device motion, and the main thread's resample().
     bool pending = false;
+    bool moved = false;
     Clock::time_point lastPlacement{};
     for (;;) {
         // Events read while waiting for a reply sit in xcb's queue, where poll() cannot see
         // them.
         while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
-            pending = pending || isRawMotion(connection_, *event);
+            moved = moved || isRawMotion(connection_, *event);
             std::free(event);
         }
         // Right after a move, motion waits in the socket until the interval is over: a
@@ -134,12 +136,12 @@ void PointerFollower::run() {
         const bool quiet = now < quietUntil;
         if (!quiet) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-                pending = pending || isRawMotion(connection_, *event);
+                moved = moved || isRawMotion(connection_, *event);
                 std::free(event);
             }
-            if (pending) {
-                pending = false;
-                place();
+            if (pending || moved) {
+                place(moved);
+                pending = moved = false;
                 lastPlacement = Clock::now();
                 continue;
             }
@@ -162,7 +164,7 @@ void PointerFollower::run() {
     }
 }
 
-void PointerFollower::place() {
+void PointerFollower::place(bool byDevice) {
     if (!isFollowing()) return;  // motion that arrived after stop()
     xcb_query_pointer_reply_t* reply =
         xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
@@ -174,7 +176,8 @@ void PointerFollower::place() {
     if (!following_) return;
     const std::optional<QRect> geometry = placement_(position);
     if (!geometry) return;
-    followedPosition_ = position;
+    // A resample answers the main thread's own sample, which needs no second answer.
+    if (byDevice) followedPosition_ = position;
     placedPointer_ = position;
     if (placed_ && placed_->topLeft() == geometry->topLeft()) return;
     const std::uint32_t values[2] = {std::uint32_t(geometry->x()), std::uint32_t(geometry->y())};

@@ -57,13 +57,14 @@ public:
     // The root position of the pointer the follower last placed the window for; empty until
     // it has, after start().
     std::optional<QPoint> placedPointer() const;
-    // The root position of the pointer the window was last moved to, if it was moved since
-    // the last call.
+    // The root position of the pointer the window was last moved to for device motion, if it
+    // was since the last call.
     std::optional<QPoint> takeFollowedPosition();
 
 private:
     void run();
-    void place();
+    // Reads the pointer and moves the window to it; `byDevice`: for device motion.
+    void place(bool byDevice);
     void wake();
 
     xcb_connection_t* connection_ = nullptr;
