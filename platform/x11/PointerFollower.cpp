@@ -1,12 +1,12 @@
 #include "platform/x11/PointerFollower.h"
 
 #include <poll.h>
+#include <xcb/xcbext.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <QLoggingCategory>
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/x11/RawMotion.h"
 
@@ -15,24 +15,21 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcFollow, "spotlark.follow")
 
-using Clock = std::chrono::steady_clock;
-
-timespec toTimespec(Clock::duration duration) {
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(duration);
-    return {time_t(nanoseconds.count() / 1'000'000'000), long(nanoseconds.count() % 1'000'000'000)};
-}
-
 }  // namespace
 
 PointerFollower::PointerFollower(const char* displayName) {
     int screenNumber = 0;
-    connection_ = xcb_connect(displayName, &screenNumber);
-    if (xcb_connection_has_error(connection_)) return;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    events_ = xcb_connect(displayName, &screenNumber);
+    requests_ = xcb_connect(displayName, nullptr);
+    if (xcb_connection_has_error(events_) || xcb_connection_has_error(requests_)) return;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(events_));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
     if (screens.rem == 0) return;
     root_ = screens.data->root;
-    if (const char* problem = rawMotionProblem(connection_)) {
+    serverTime_ = std::make_unique<ServerTimeAwait>(requests_);
+    const char* problem = rawMotionProblem(events_);
+    if (!problem) problem = serverTime_->problem();
+    if (problem) {
         qCInfo(lcFollow).nospace() << "The overlay follows the pointer on the sampling clock alone ("
                                    << problem << ")";
         return;
@@ -52,7 +49,8 @@ PointerFollower::~PointerFollower() {
         thread_.join();
     }
     if (wakeFd_ >= 0) close(wakeFd_);
-    xcb_disconnect(connection_);
+    xcb_disconnect(requests_);
+    xcb_disconnect(events_);
 }
 
 void PointerFollower::start(xcb_window_t window, Placement placement,
@@ -68,7 +66,7 @@ void PointerFollower::start(xcb_window_t window, Placement placement,
         resampleRequested_ = false;
         following_ = true;
     }
-    selectRawMotion(connection_, root_, true);
+    selectRawMotion(events_, root_, true);
 }
 
 void PointerFollower::stop() {
@@ -78,9 +76,11 @@ void PointerFollower::stop() {
         following_ = false;
         placement_ = nullptr;
     }
-    selectRawMotion(connection_, root_, false);
-    // A round trip: the server has handled every request sent before it on this connection.
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    selectRawMotion(events_, root_, false);
+    // A round trip: the server has handled every move sent before it. It may read the reply
+    // the thread waits for; the thread looks again when woken.
+    std::free(xcb_get_input_focus_reply(requests_, xcb_get_input_focus(requests_), nullptr));
+    wake();
 }
 
 bool PointerFollower::isFollowing() const {
@@ -118,38 +118,48 @@ void PointerFollower::wake() {
 }
 
 void PointerFollower::run() {
-    // What asked for a move: device motion, and the main thread's resample().
-    bool pending = false;
+    // What asks for a move: device motion, and the main thread's resample().
     bool moved = false;
-    Clock::time_point lastPlacement{};
+    bool pending = false;
     for (;;) {
-        // Events read while waiting for a reply sit in xcb's queue, where poll() cannot see
-        // them.
-        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
-            moved = moved || isRawMotion(connection_, *event);
-            std::free(event);
-        }
-        // Right after a move, motion waits in the socket until the interval is over: a
-        // moving mouse wakes this thread once per interval, not once per event.
-        const Clock::time_point now = Clock::now();
-        const Clock::time_point quietUntil = lastPlacement + kMinPlacementInterval;
-        const bool quiet = now < quietUntil;
-        if (!quiet) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-                moved = moved || isRawMotion(connection_, *event);
-                std::free(event);
+        if (periodQuery_) {
+            void* reply = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (xcb_poll_for_reply(requests_, *periodQuery_, &reply, &error)) {
+                periodQuery_.reset();
+                std::free(error);
+                moved = readMotion() || moved;
+                const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(reply);
+                // Without motion or a resample the period ends with nothing to do, and the
+                // next motion is answered at once again.
+                if (pointer && (moved || pending)) {
+                    place(QPoint(pointer->root_x, pointer->root_y), moved);
+                    moved = pending = false;
+                }
+                std::free(reply);
+                continue;
             }
-            if (pending || moved) {
-                place(moved);
-                pending = moved = false;
-                lastPlacement = Clock::now();
+            // The period's errors come as events; nothing is selected on this connection.
+            while (xcb_generic_event_t* event = xcb_poll_for_event(requests_)) std::free(event);
+        } else {
+            moved = readMotion() || moved;
+            if (moved || pending) {
+                xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(
+                    requests_, xcb_query_pointer(requests_, root_), nullptr);
+                if (pointer) place(QPoint(pointer->root_x, pointer->root_y), moved);
+                std::free(pointer);
+                moved = pending = false;
                 continue;
             }
         }
-        const timespec timeout = toTimespec(quietUntil - now);
+        if (xcb_connection_has_error(events_) || xcb_connection_has_error(requests_)) {
+            qCWarning(lcFollow, "Lost the X connection; the overlay follows the sampling clock");
+            return;
+        }
+        // While a period runs, motion waits in its socket.
         pollfd fds[2] = {{wakeFd_, POLLIN, 0},
-                         {xcb_get_file_descriptor(connection_), short(quiet ? 0 : POLLIN), 0}};
-        if (ppoll(fds, 2, quiet ? &timeout : nullptr, nullptr) < 0 && errno != EINTR) return;
+                         {xcb_get_file_descriptor(periodQuery_ ? requests_ : events_), POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
         if (fds[0].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof count);
@@ -157,21 +167,20 @@ void PointerFollower::run() {
             if (quit_) return;
             pending = pending || std::exchange(resampleRequested_, false);
         }
-        if (xcb_connection_has_error(connection_)) {
-            qCWarning(lcFollow, "Lost the X connection; the overlay follows the sampling clock");
-            return;
-        }
     }
 }
 
-void PointerFollower::place(bool byDevice) {
-    if (!isFollowing()) return;  // motion that arrived after stop()
-    xcb_query_pointer_reply_t* reply =
-        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
-    if (!reply) return;
-    const QPoint position(reply->root_x, reply->root_y);
-    std::free(reply);
+// Reads what arrived on the motion connection without waiting; true if a device moved.
+bool PointerFollower::readMotion() {
+    bool moved = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(events_)) {
+        moved = moved || isRawMotion(events_, *event);
+        std::free(event);
+    }
+    return moved;
+}
 
+void PointerFollower::place(QPoint position, bool byDevice) {
     std::lock_guard lock(mutex_);
     if (!following_) return;
     const std::optional<QRect> geometry = placement_(position);
@@ -179,11 +188,17 @@ void PointerFollower::place(bool byDevice) {
     // A resample answers the main thread's own sample, which needs no second answer.
     if (byDevice) followedPosition_ = position;
     placedPointer_ = position;
-    if (placed_ && placed_->topLeft() == geometry->topLeft()) return;
-    const std::uint32_t values[2] = {std::uint32_t(geometry->x()), std::uint32_t(geometry->y())};
-    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    xcb_flush(connection_);
-    placed_ = placed_ ? QRect(geometry->topLeft(), placed_->size()) : *geometry;
+    if (!placed_ || placed_->topLeft() != geometry->topLeft()) {
+        const std::uint32_t values[2] = {std::uint32_t(geometry->x()),
+                                         std::uint32_t(geometry->y())};
+        xcb_configure_window(requests_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                             values);
+        placed_ = placed_ ? QRect(geometry->topLeft(), placed_->size()) : *geometry;
+    }
+    // Sent with the move, in one write: the server wakes once for both.
+    serverTime_->send(requests_, kMovePeriodMs);
+    periodQuery_ = xcb_query_pointer(requests_, root_).sequence;
+    xcb_flush(requests_);
 }
 
 }  // namespace spotlark

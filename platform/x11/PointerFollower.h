@@ -4,29 +4,32 @@
 
 #include <QPoint>
 #include <QRect>
-#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "platform/x11/ServerTimeAwait.h"
+
 namespace spotlark {
 
 // Keeps a window on the pointer while mice, touchpads and other devices move it, from a
-// thread and an X connection of its own. Each XInput 2 raw motion event is answered with a
-// pointer query and a move of the window; the main thread's event loop is not woken for
-// any of it, which is what following costs most: two wake-ups of a Qt event loop per event.
+// thread and X connections of its own; the main thread's event loop is not woken for any of
+// it, which is what following cost most: two wake-ups of a Qt event loop per event.
 //
-// Moves are at least kMinPlacementInterval apart: the first after a pause goes out at once,
-// later ones wait until the interval is over and then take the pointer where it is by then.
-// So a device moving without pause costs two wake-ups per interval (the interval's end and
-// the pointer query's reply), however many events it sends.
+// XInput 2 raw motion after a pause is answered at once with a pointer query and a move. Each
+// move also asks for the pointer again, held back by the X server for kMovePeriodMs: the reply
+// wakes the thread when the period is over, and if a device moved the pointer meanwhile the
+// window goes there and the next period starts. So a device moving without pause costs one
+// wake-up per period, however many events it sends, and motion waits in the socket.
 //
 // Controlled from the main thread. Only the position changes: the window keeps its size.
 class PointerFollower final {
 public:
     // No more moves than a 144 Hz display can show; this bounds what a 1000 Hz mouse costs.
-    static constexpr std::chrono::microseconds kMinPlacementInterval{6944};
+    static constexpr std::uint32_t kMovePeriodMs = 7;
 
     // The window's geometry with the pointer at a root position, or nothing to leave the
     // window where it is. Called on the follower's thread: it must only compute.
@@ -38,7 +41,8 @@ public:
     PointerFollower& operator=(const PointerFollower&) = delete;
     ~PointerFollower();
 
-    // False when the display cannot report device motion or the thread could not start.
+    // False when the display cannot report device motion or time a query, or the thread
+    // could not start.
     bool isAvailable() const { return thread_.joinable(); }
 
     // Starts moving `window`, which is at `placed` now (if known), as the pointer moves.
@@ -63,12 +67,20 @@ public:
 
 private:
     void run();
-    // Reads the pointer and moves the window to it; `byDevice`: for device motion.
-    void place(bool byDevice);
+    bool readMotion();
+    // Moves the window for the pointer at `position` and asks for the pointer at the end of
+    // the next period; `byDevice`: for device motion.
+    void place(QPoint position, bool byDevice);
     void wake();
 
-    xcb_connection_t* connection_ = nullptr;
+    // Raw motion arrives on one connection; queries, their periods and the moves go on the
+    // other, so that motion can wait in its socket while a period runs.
+    xcb_connection_t* events_ = nullptr;
+    xcb_connection_t* requests_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
+    std::unique_ptr<ServerTimeAwait> serverTime_;
+    // The query answered at the end of the period, while one runs.
+    std::optional<unsigned int> periodQuery_;
     int wakeFd_ = -1;
     std::thread thread_;
 

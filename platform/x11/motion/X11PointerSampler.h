@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/x11/ServerTimeAwait.h"
+
 namespace spotlark {
 
 // Reads the pointer's root position every so many milliseconds with one wake-up each: the X
@@ -25,7 +27,7 @@ public:
 
     // False when the display has no SYNC extension or no SERVERTIME counter; the reason is in
     // problem().
-    bool isValid() const { return serverTime_ != 0; }
+    bool isValid() const { return serverTime_ && serverTime_->isValid(); }
     const char* problem() const { return problem_; }
 
     // Calls `sample` from the event loop with the root position every `periodMs` until stop().
@@ -33,13 +35,12 @@ public:
     void stop();
 
 private:
-    void findServerTimeCounter();
     void sendDelayedQuery();
     void receive();
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
-    std::uint32_t serverTime_ = 0;
+    std::unique_ptr<ServerTimeAwait> serverTime_;
     const char* problem_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void(QPoint)> sample_;
