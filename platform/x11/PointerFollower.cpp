@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QLoggingCategory>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/x11/RawMotion.h"
@@ -14,6 +15,9 @@ namespace spotlark {
 namespace {
 
 Q_LOGGING_CATEGORY(lcFollow, "spotlark.follow")
+
+// Reports closer together than a period and a little more come from a fast device.
+constexpr std::chrono::milliseconds kFastMotionGap{PointerFollower::kMovePeriodMs + 2};
 
 }  // namespace
 
@@ -121,6 +125,7 @@ void PointerFollower::run() {
     // What asks for a move: device motion, and the main thread's resample().
     bool moved = false;
     bool pending = false;
+    std::chrono::steady_clock::time_point lastAnswered{};
     for (;;) {
         if (periodQuery_) {
             void* reply = nullptr;
@@ -133,7 +138,7 @@ void PointerFollower::run() {
                 // Without motion or a resample the period ends with nothing to do, and the
                 // next motion is answered at once again.
                 if (pointer && (moved || pending)) {
-                    place(QPoint(pointer->root_x, pointer->root_y), moved);
+                    place(QPoint(pointer->root_x, pointer->root_y), moved, true);
                     moved = pending = false;
                 }
                 std::free(reply);
@@ -144,9 +149,14 @@ void PointerFollower::run() {
         } else {
             moved = readMotion() || moved;
             if (moved || pending) {
+                // Periods start only once motion comes faster than they last: a slower
+                // device's next report would otherwise wait for the end of one.
+                const auto now = std::chrono::steady_clock::now();
+                const bool fast = now - lastAnswered < kFastMotionGap;
+                lastAnswered = now;
                 xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(
                     requests_, xcb_query_pointer(requests_, root_), nullptr);
-                if (pointer) place(QPoint(pointer->root_x, pointer->root_y), moved);
+                if (pointer) place(QPoint(pointer->root_x, pointer->root_y), moved, fast);
                 std::free(pointer);
                 moved = pending = false;
                 continue;
@@ -180,7 +190,7 @@ bool PointerFollower::readMotion() {
     return moved;
 }
 
-void PointerFollower::place(QPoint position, bool byDevice) {
+void PointerFollower::place(QPoint position, bool byDevice, bool startPeriod) {
     std::lock_guard lock(mutex_);
     if (!following_) return;
     const std::optional<QRect> geometry = placement_(position);
@@ -195,9 +205,11 @@ void PointerFollower::place(QPoint position, bool byDevice) {
                              values);
         placed_ = placed_ ? QRect(geometry->topLeft(), placed_->size()) : *geometry;
     }
-    // Sent with the move, in one write: the server wakes once for both.
-    serverTime_->send(requests_, kMovePeriodMs);
-    periodQuery_ = xcb_query_pointer(requests_, root_).sequence;
+    if (startPeriod) {
+        // Sent with the move, in one write: the server wakes once for both.
+        serverTime_->send(requests_, kMovePeriodMs);
+        periodQuery_ = xcb_query_pointer(requests_, root_).sequence;
+    }
     xcb_flush(requests_);
 }
 

@@ -19,17 +19,20 @@ namespace spotlark {
 // thread and X connections of its own; the main thread's event loop is not woken for any of
 // it, which is what following cost most: two wake-ups of a Qt event loop per event.
 //
-// XInput 2 raw motion after a pause is answered at once with a pointer query and a move. Each
-// move also asks for the pointer again, held back by the X server for kMovePeriodMs: the reply
-// wakes the thread when the period is over, and if a device moved the pointer meanwhile the
-// window goes there and the next period starts. So a device moving without pause costs one
-// wake-up per period, however many events it sends, and motion waits in the socket.
+// XInput 2 raw motion is answered at once with a pointer query and a move. Once reports come
+// faster than kMovePeriodMs, a move also asks for the pointer again, held back by the X
+// server for that period: the reply wakes the thread when the period is over, and if a device
+// moved the pointer meanwhile the window goes there and the next period starts. So a fast
+// device costs one wake-up per period, however many events it sends, with its motion waiting
+// in the socket; a slower one costs two per report (the report and the query's reply).
 //
 // Controlled from the main thread. Only the position changes: the window keeps its size.
 class PointerFollower final {
 public:
-    // No more moves than a 144 Hz display can show; this bounds what a 1000 Hz mouse costs.
-    static constexpr std::uint32_t kMovePeriodMs = 7;
+    // A device reporting at up to 125 Hz, as most mice and touchpads do, is answered at once
+    // for every report: 8 ms apart, they come after a period and its query's round trip.
+    // Faster devices are answered once per period, which bounds what a 1000 Hz mouse costs.
+    static constexpr std::uint32_t kMovePeriodMs = 5;
 
     // The window's geometry with the pointer at a root position, or nothing to leave the
     // window where it is. Called on the follower's thread: it must only compute.
@@ -68,9 +71,9 @@ public:
 private:
     void run();
     bool readMotion();
-    // Moves the window for the pointer at `position` and asks for the pointer at the end of
-    // the next period; `byDevice`: for device motion.
-    void place(QPoint position, bool byDevice);
+    // Moves the window for the pointer at `position`, and with `startPeriod` asks for the
+    // pointer at the end of a period; `byDevice`: for device motion.
+    void place(QPoint position, bool byDevice, bool startPeriod);
     void wake();
 
     // Raw motion arrives on one connection; queries, their periods and the moves go on the

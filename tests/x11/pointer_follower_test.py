@@ -109,9 +109,9 @@ class PointerFollowerTest(unittest.TestCase):
         while self.x.pending_events():
             if self.x.next_event().type == X.ConfigureNotify:
                 moves += 1
-        # One move per 144 Hz frame at most, and a few for timing slack.
+        # One move per 5 ms period at most, and a few for timing slack.
         self.assertGreater(moves, 0)
-        self.assertLessEqual(moves, elapsed * 144 + 5)
+        self.assertLessEqual(moves, elapsed * 200 + 5)
 
     def test_a_frame_set_while_following_goes_to_where_the_pointer_is(self):
         self.driver(ARROW_OFFSET)
