@@ -24,6 +24,26 @@ def wait_until(condition, timeout=TIMEOUT, what="condition"):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+def grab_pointer_elsewhere(display_name):
+    """Another client's active pointer grab, as a held button or an open menu makes it.
+    Returns that client's connection; closing it ends the grab."""
+    from Xlib import X, display as xdisplay
+
+    grabber = xdisplay.Display(display_name)
+    window = grabber.screen().root.create_window(0, 0, 10, 10, 0, X.CopyFromParent,
+                                                 override_redirect=True)
+    window.map()
+    grabber.sync()
+    status = window.grab_pointer(False, X.ButtonPressMask | X.PointerMotionMask,
+                                 X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE,
+                                 X.CurrentTime)
+    if status != X.GrabSuccess:
+        grabber.close()
+        raise AssertionError(f"the pointer grab failed with status {status}")
+    grabber.sync()
+    return grabber
+
+
 class Desktop:
     """Starts what a test asks for and stops all of it on exit."""
 

@@ -8,10 +8,10 @@ import subprocess
 import sys
 import unittest
 
-from Xlib import X, display as xdisplay
+from Xlib import X
 from Xlib.ext import shape
 
-from xserver import Driver, Xvfb, wait_until
+from xserver import driver_desktop, wait_until
 
 DRIVER = None
 SCREENSHOTS = None
@@ -30,12 +30,7 @@ def rgb(xvfb, x, y, width, height):
 
 class OverlaySurfaceTest(unittest.TestCase):
     def setUp(self):
-        self.xvfb = Xvfb().__enter__()
-        self.addCleanup(self.xvfb.__exit__)
-        self.driver = Driver(self.xvfb, DRIVER)
-        self.addCleanup(self.driver.close)
-        self.x = xdisplay.Display(self.xvfb.display)
-        self.addCleanup(self.x.close)
+        self.xvfb, self.driver, self.x = driver_desktop(self, DRIVER)
         self.compositor = None
         # The framebuffer shows the pointer: keep it away from the overlay.
         self.xvfb.run("xdotool", "mousemove", "5", "5")

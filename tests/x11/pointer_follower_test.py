@@ -8,10 +8,10 @@ import sys
 import time
 import unittest
 
-from Xlib import X, display as xdisplay
+from Xlib import X
 from Xlib.ext import xtest
 
-from xserver import Driver, Xvfb, wait_until
+from xserver import driver_desktop, grab_pointer_elsewhere, wait_until
 
 DRIVER = None
 # The arrow at scale 3 hangs below the tip: its frame's origin is 72 points under the pointer.
@@ -21,12 +21,7 @@ SCREEN_HEIGHT = 800
 
 class PointerFollowerTest(unittest.TestCase):
     def setUp(self):
-        self.xvfb = Xvfb().__enter__()
-        self.addCleanup(self.xvfb.__exit__)
-        self.driver = Driver(self.xvfb, DRIVER)
-        self.addCleanup(self.driver.close)
-        self.x = xdisplay.Display(self.xvfb.display)
-        self.addCleanup(self.x.close)
+        self.xvfb, self.driver, self.x = driver_desktop(self, DRIVER)
         self.x.screen().root.warp_pointer(500, 400)
         self.x.sync()
         self.driver("style enlarge")
@@ -73,17 +68,7 @@ class PointerFollowerTest(unittest.TestCase):
         self.assertEqual(self.driver.info()["frame"], "530,308,48,72")
 
     def test_the_window_follows_while_another_client_grabs_the_pointer(self):
-        grabber = xdisplay.Display(self.xvfb.display)
-        self.addCleanup(grabber.close)
-        window = grabber.screen().root.create_window(0, 0, 10, 10, 0, X.CopyFromParent,
-                                                     override_redirect=True)
-        window.map()
-        grabber.sync()
-        status = window.grab_pointer(False, X.ButtonPressMask | X.PointerMotionMask,
-                                     X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE,
-                                     X.CurrentTime)
-        self.assertEqual(status, X.GrabSuccess)
-        grabber.sync()
+        self.addCleanup(grab_pointer_elsewhere(self.xvfb.display).close)
         self.driver(ARROW_OFFSET)
         self.device_move(-40, 10)
         self.wait_for_position((460, 410), "the window on the pointer during a grab")

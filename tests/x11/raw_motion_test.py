@@ -12,7 +12,7 @@ from Xlib import X, display as xdisplay
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop import Desktop, Lines  # noqa: E402
+from desktop import Desktop, Lines, grab_pointer_elsewhere  # noqa: E402
 
 DRIVER = None
 
@@ -35,21 +35,6 @@ class RawMotion(unittest.TestCase):
         xtest.fake_input(self.x, X.MotionNotify, detail=1, x=dx, y=dy)
         self.x.sync()
 
-    def grab_pointer(self):
-        """Another client's active grab, as a held button or an open menu makes it."""
-        grabber = xdisplay.Display(self.x.get_display_name())
-        self.addCleanup(grabber.close)
-        window = grabber.screen().root.create_window(0, 0, 10, 10, 0, X.CopyFromParent,
-                                                     override_redirect=True)
-        window.map()
-        grabber.sync()
-        status = window.grab_pointer(False, X.ButtonPressMask | X.PointerMotionMask,
-                                     X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE,
-                                     X.CurrentTime)
-        self.assertEqual(status, X.GrabSuccess)
-        grabber.sync()
-        return grabber
-
     def test_motion_is_reported_while_watching(self):
         self.start()
         self.move_by(25, 0)
@@ -57,7 +42,7 @@ class RawMotion(unittest.TestCase):
 
     def test_motion_is_reported_while_another_client_grabs_the_pointer(self):
         self.start()
-        self.grab_pointer()
+        self.addCleanup(grab_pointer_elsewhere(self.x.get_display_name()).close)
         self.move_by(25, 0)
         self.lines.expect(r"^motion \d+ \d+$")
 

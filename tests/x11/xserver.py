@@ -3,8 +3,10 @@ import os
 import subprocess
 import sys
 
+from Xlib import display as xdisplay
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop import Desktop, wait_until  # noqa: E402,F401
+from desktop import Desktop, grab_pointer_elsewhere, wait_until  # noqa: E402,F401
 
 
 class Xvfb(Desktop):
@@ -59,3 +61,15 @@ class Driver:
                 self.process.kill()
                 self.process.wait()
         return self.process.returncode
+
+
+def driver_desktop(test, executable):
+    """Xvfb, the overlay driver on it and an X connection for `test` itself, all stopped when
+    the test ends."""
+    xvfb = Xvfb().__enter__()
+    test.addCleanup(xvfb.__exit__)
+    driver = Driver(xvfb, executable)
+    test.addCleanup(driver.close)
+    x = xdisplay.Display(xvfb.display)
+    test.addCleanup(x.close)
+    return xvfb, driver, x
