@@ -81,15 +81,11 @@ void PointerFollower::stop() {
         placement_ = nullptr;
     }
     selectRawMotion(events_, root_, false);
-    // A round trip: the server has handled every move sent before it. It may read the reply
-    // the thread waits for; the thread looks again when woken.
+    // A round trip: the server has handled every move sent before it. It waits behind a
+    // period in flight (5 ms at most) and may read the reply the thread waits for; the thread
+    // looks again when woken.
     std::free(xcb_get_input_focus_reply(requests_, xcb_get_input_focus(requests_), nullptr));
     wake();
-}
-
-bool PointerFollower::isFollowing() const {
-    std::lock_guard lock(mutex_);
-    return following_;
 }
 
 void PointerFollower::resample() {

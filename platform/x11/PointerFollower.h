@@ -53,7 +53,6 @@ public:
     // Stops moving the window. When this returns the X server has carried out every move
     // already sent, so a request the caller sends next cannot be overtaken by one of ours.
     void stop();
-    bool isFollowing() const;
 
     // Reads the pointer and moves the window to it soon, on the follower's thread: for a
     // pointer moved by a program, which no device reports.
