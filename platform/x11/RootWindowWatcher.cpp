@@ -35,10 +35,7 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
 
     connection_.setEventHandler([this](const xcb_generic_event_t& event) { handle(event); });
     batchEnd_.setSingleShot(true);
-    batchEnd_.setInterval(kBatchEndMs);
-    connect(&batchEnd_, &QTimer::timeout, this, [this] {
-        if (!held_) connection_.setPaused(false);
-    });
+    connect(&batchEnd_, &QTimer::timeout, this, &RootWindowWatcher::endBatchUnlessBusy);
     xcb_xfixes_select_selection_input(c, connection_.root(), compositorSelection_,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
@@ -58,26 +55,26 @@ void RootWindowWatcher::setWatchingStacking(bool watching) {
     xcb_flush(connection_.get());
 }
 
+// Called on every move, up to 120 times a second: while a batch runs it only notes the time,
+// with no system call.
 void RootWindowWatcher::batchEventsWhileBusy() {
     if (!connection_.isValid()) return;
+    lastBusy_.start();
+    if (batchEnd_.isActive()) return;
     connection_.dispatchPending();
-    if (held_) return;
     connection_.setPaused(true);
-    batchEnd_.start();
+    batchEnd_.start(kBatchEndMs);
 }
 
-void RootWindowWatcher::holdEvents(bool hold) {
-    if (!connection_.isValid() || hold == held_) return;
-    held_ = hold;
-    batchEnd_.stop();
-    connection_.setPaused(hold);
-}
-
-void RootWindowWatcher::readHeldEvents() {
-    if (!connection_.isValid()) return;
-    if (lastHeldRead_.isValid() && lastHeldRead_.elapsed() < kBatchEndMs) return;
-    lastHeldRead_.start();
-    connection_.dispatchPending();
+// Still busy: what waited is read, and the batch goes on for the rest of a pause.
+void RootWindowWatcher::endBatchUnlessBusy() {
+    const qint64 quietMs = lastBusy_.elapsed();
+    if (quietMs < kBatchEndMs) {
+        connection_.dispatchPending();
+        batchEnd_.start(int(kBatchEndMs - quietMs));
+        return;
+    }
+    connection_.setPaused(false);
 }
 
 void RootWindowWatcher::handle(const xcb_generic_event_t& event) {

@@ -25,16 +25,11 @@ public:
     // overlay is shown.
     void setWatchingStacking(bool watching);
 
-    // Reads what has arrived now, then lets events wait in the socket until the next call or
-    // a short pause: while the overlay follows the pointer, each of its own moves would
-    // otherwise wake us once, for an event we ignore.
+    // Reads what has arrived now, then lets events wait in the socket until the overlay has
+    // been still for a short pause, reading them once per pause meanwhile: while the overlay
+    // follows the pointer, each of its own moves would otherwise wake us once, for an event
+    // we ignore.
     void batchEventsWhileBusy();
-
-    // While held, events wait in the socket until readHeldEvents() or the end of the hold:
-    // while another connection moves the overlay, as often as the pointer moves. Reading
-    // them happens at most once per short pause, however often it is asked for.
-    void holdEvents(bool hold);
-    void readHeldEvents();
 
 signals:
     void compositingChanged(bool compositing);
@@ -48,14 +43,15 @@ signals:
 private:
     void handle(const xcb_generic_event_t& event);
     void setCompositing(bool compositing);
+    void endBatchUnlessBusy();
 
     XcbConnection connection_;
     QTimer batchEnd_;
     xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
     std::uint8_t selectionNotifyType_ = 0;
     bool compositing_ = false;
-    bool held_ = false;
-    QElapsedTimer lastHeldRead_;
+    // When the overlay last moved.
+    QElapsedTimer lastBusy_;
 };
 
 }  // namespace spotlark

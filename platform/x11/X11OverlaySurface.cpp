@@ -56,7 +56,7 @@ void X11OverlaySurface::setFrame(const QRectF& frame, bool) {
         if (geometry && (!placed || placed->topLeft() != geometry->topLeft())) {
             follower_.resample();
         }
-        watcher_.readHeldEvents();
+        watcher_.batchEventsWhileBusy();
         return;
     }
     stopFollowing();
@@ -127,8 +127,8 @@ void X11OverlaySurface::startFollowing(QPointF offset) {
             return overlayWindowGeometry(coordinates.toDesktop(QRectF(pointer + offset, size)));
         },
         window_->placedGeometry());
-    // Each of the follower's moves would wake the stacking watcher, for an event it ignores.
-    watcher_.holdEvents(true);
+    // The follower's moves come between the engine's frames, which keep the batch going.
+    watcher_.batchEventsWhileBusy();
 }
 
 void X11OverlaySurface::stopFollowing() {
@@ -141,7 +141,6 @@ void X11OverlaySurface::stopFollowing() {
         window_->notePlacedElsewhere(*placed);
     }
     following_.reset();
-    watcher_.holdEvents(false);
 }
 
 QRectF X11OverlaySurface::followedFrame(QPoint rootPosition) const {

@@ -264,6 +264,21 @@ class OverlaySurfaceTest(unittest.TestCase):
 
         wait_until(pressed, what="the click reaching the window under the overlay")
 
+    def test_a_window_mapped_while_the_overlay_moves_goes_below_it(self):
+        window = self.show_arrow()
+        other = self.x.screen().root.create_window(
+            450, 350, 200, 200, 0, self.x.screen().root_depth, X.InputOutput,
+            X.CopyFromParent, background_pixel=self.x.screen().white_pixel,
+            override_redirect=True)
+        self.driver("frame 501 328 48 72")  # the overlay is moving: stacking events wait
+        other.map()
+        self.x.sync()
+        # Still moving, then at rest: the new window goes below either way.
+        for x in range(502, 512):
+            self.driver(f"frame {x} 328 48 72")
+        wait_until(lambda: self.stacking().index(window) > self.stacking().index(other.id),
+                   what="overlay above the window mapped while it moved")
+
     def test_unrepresentable_frames_do_not_crash(self):
         window = self.show_arrow()
         # Scale 1e9: the arrow's frame anchored at the pointer (500, 400).
