@@ -35,7 +35,7 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
 
     connection_.setEventHandler([this](const xcb_generic_event_t& event) { handle(event); });
     batchEnd_.setSingleShot(true);
-    connect(&batchEnd_, &QTimer::timeout, this, &RootWindowWatcher::endBatchUnlessBusy);
+    connect(&batchEnd_, &QTimer::timeout, this, [this] { connection_.setPaused(false); });
     xcb_xfixes_select_selection_input(c, connection_.root(), compositorSelection_,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
@@ -55,26 +55,16 @@ void RootWindowWatcher::setWatchingStacking(bool watching) {
     xcb_flush(connection_.get());
 }
 
-// Called on every move, up to 120 times a second: while a batch runs it only notes the time,
-// with no system call.
+// Called on every move, up to 120 times a second. Within half a pause of the last renewal it
+// returns at once; otherwise it reads what waited and moves the end of the batch on, so that
+// the batch's timer fires only once the moves stop.
 void RootWindowWatcher::batchEventsWhileBusy() {
     if (!connection_.isValid()) return;
-    lastBusy_.start();
-    if (batchEnd_.isActive()) return;
+    if (batchEnd_.isActive() && batchRenewed_.elapsed() < kBatchEndMs / 2) return;
     connection_.dispatchPending();
     connection_.setPaused(true);
     batchEnd_.start(kBatchEndMs);
-}
-
-// Still busy: what waited is read, and the batch goes on for the rest of a pause.
-void RootWindowWatcher::endBatchUnlessBusy() {
-    const qint64 quietMs = lastBusy_.elapsed();
-    if (quietMs < kBatchEndMs) {
-        connection_.dispatchPending();
-        batchEnd_.start(int(kBatchEndMs - quietMs));
-        return;
-    }
-    connection_.setPaused(false);
+    batchRenewed_.start();
 }
 
 void RootWindowWatcher::handle(const xcb_generic_event_t& event) {

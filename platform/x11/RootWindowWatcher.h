@@ -26,7 +26,7 @@ public:
     void setWatchingStacking(bool watching);
 
     // Reads what has arrived now, then lets events wait in the socket until the overlay has
-    // been still for a short pause, reading them once per pause meanwhile: while the overlay
+    // been still for a short pause, reading them every half pause meanwhile: while the overlay
     // follows the pointer, each of its own moves would otherwise wake us once, for an event
     // we ignore.
     void batchEventsWhileBusy();
@@ -43,15 +43,14 @@ signals:
 private:
     void handle(const xcb_generic_event_t& event);
     void setCompositing(bool compositing);
-    void endBatchUnlessBusy();
 
     XcbConnection connection_;
     QTimer batchEnd_;
     xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
     std::uint8_t selectionNotifyType_ = 0;
     bool compositing_ = false;
-    // When the overlay last moved.
-    QElapsedTimer lastBusy_;
+    // When the batch last read its events and moved its end on.
+    QElapsedTimer batchRenewed_;
 };
 
 }  // namespace spotlark
