@@ -4,6 +4,7 @@
 #include <xcb/shape.h>
 
 #include <QExposeEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPlatformSurfaceEvent>
@@ -44,6 +45,7 @@ OverlayWindow::OverlayWindow() {
     setTitle(QString::fromLatin1(kTitle));
     backingStore_ = std::make_unique<QBackingStore>(this);
     create();
+    QCoreApplication::instance()->installNativeEventFilter(&exposeFilter_);
 }
 
 OverlayWindow::~OverlayWindow() {
@@ -230,6 +232,7 @@ void OverlayWindow::flush() {
     const QSize logical(int(std::ceil(windowSize_.width() / ratio - 1e-9)),
                         int(std::ceil(windowSize_.height() / ratio - 1e-9)));
     const QRect area(QPoint(0, 0), logical);
+    if (xcb_connection_t* c = connection()) putAfterRequest_ = xcb_no_operation(c).sequence;
     if (backingStore_->size() != logical) backingStore_->resize(logical);
     backingStore_->beginPaint(area);
     {
@@ -246,6 +249,18 @@ void OverlayWindow::flush() {
     }
     backingStore_->endPaint();
     backingStore_->flush(area);
+}
+
+bool OverlayWindow::PaintedExposeFilter::nativeEventFilter(const QByteArray& eventType,
+                                                          void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || !window_.putAfterRequest_) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_EXPOSE) return false;
+    if (reinterpret_cast<const xcb_expose_event_t*>(event)->window != window_.winId()) {
+        return false;
+    }
+    // libxcb widens each event's sequence number; the difference orders them across a wrap.
+    return std::int32_t(event->full_sequence - *window_.putAfterRequest_) < 0;
 }
 
 void OverlayWindow::setNativeProperties() {

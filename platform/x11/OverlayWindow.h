@@ -2,10 +2,12 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QBackingStore>
 #include <QImage>
 #include <QWindow>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "render/StyleView.h"
@@ -70,6 +72,19 @@ private:
     void setStructureEventsToQt(bool wanted);
     xcb_connection_t* connection() const;
 
+    // Drops the Expose events that a put of the whole window already answered. Without a
+    // compositor every new shape exposes the pixels it adds; that Expose comes back after
+    // the content was put for the new shape, and answering it would put it a second time.
+    class PaintedExposeFilter final : public QAbstractNativeEventFilter {
+    public:
+        explicit PaintedExposeFilter(const OverlayWindow& window) : window_(window) {}
+        bool nativeEventFilter(const QByteArray& eventType, void* message,
+                               qintptr* result) override;
+
+    private:
+        const OverlayWindow& window_;
+    };
+
     std::unique_ptr<StyleView> view_;
     std::unique_ptr<QBackingStore> backingStore_;
     QRect placed_;
@@ -82,6 +97,10 @@ private:
     bool contentDirty_ = true;
     bool shapeDirty_ = true;
     bool renderScheduled_ = false;
+    // The sequence number of a request sent just before the last full put: an Expose the
+    // server sent before it had read that request is painted over.
+    std::optional<unsigned int> putAfterRequest_;
+    PaintedExposeFilter exposeFilter_{*this};
     // Qt's own event mask on the window, and whether structure events are taken out of it.
     std::uint32_t qtEventMask_ = 0;
     bool structureEventsQuiet_ = false;

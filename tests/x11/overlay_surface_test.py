@@ -6,10 +6,12 @@ usage: overlay_surface_test.py DRIVER [SCREENSHOT_DIR]
 import os
 import subprocess
 import sys
+import threading
+import time
 import unittest
 
-from Xlib import X
-from Xlib.ext import shape
+from Xlib import X, display as xdisplay
+from Xlib.ext import record, shape
 
 from xserver import driver_desktop, wait_until
 
@@ -26,6 +28,51 @@ def rgb(xvfb, x, y, width, height):
                            f"{width}x{height}+{x}+{y}", "+repage", "-depth", "8", "rgb:-"],
                           capture_output=True, timeout=30).stdout
     return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
+
+
+class RequestCounter:
+    """Counts the requests of other clients in the given ranges (core opcodes, or an
+    extension's major opcode with a range of minor ones), with the X RECORD extension."""
+
+    def __init__(self, display_name, own, ranges):
+        self.control = xdisplay.Display(display_name)
+        self.data = xdisplay.Display(display_name)
+        self.ignored = {c.display.info.resource_id_base for c in (own, self.control)}
+        self.counts = {name: 0 for name in ranges}
+        self.ranges = ranges
+        self.context = self.control.record_create_context(0, [record.AllClients], [{
+            "core_requests": core, "core_replies": (0, 0), "ext_requests": extension,
+            "ext_replies": (0, 0, 0, 0), "delivered_events": (0, 0), "device_events": (0, 0),
+            "errors": (0, 0), "client_started": False, "client_died": False}
+            for core, extension in ranges.values()])
+        self.control.sync()
+        self.thread = threading.Thread(
+            target=lambda: self.data.record_enable_context(self.context, self.recorded))
+
+    def recorded(self, reply):
+        if reply.category != record.FromClient or reply.id_base in self.ignored:
+            return
+        data = reply.data
+        while len(data) >= 4:
+            major, minor = data[0], data[1]
+            length = int.from_bytes(data[2:4], "little") * 4 or len(data)
+            for name, (core, extension) in self.ranges.items():
+                if core[0] <= major <= core[1] or (
+                        major == extension[0] and extension[2] <= minor <= extension[3]):
+                    self.counts[name] += 1
+            data = data[length:]
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.control.record_disable_context(self.context)
+        self.control.sync()
+        self.thread.join()
+        self.control.record_free_context(self.context)
+        self.control.close()
+        self.data.close()
 
 
 class OverlaySurfaceTest(unittest.TestCase):
@@ -184,7 +231,7 @@ class OverlaySurfaceTest(unittest.TestCase):
         background = wait_until(lambda: (p := rgb(self.xvfb, 540, 400, 8, 8)) and
                                 (0, 0, 0) not in p and p, what="desktop composited")
         self.driver("front")
-        wait_until(lambda: rgb(self.xvfb, 510, 440, 1, 1) == [(0, 0, 0)], what="arrow drawn")
+        wait_until(lambda: rgb(self.xvfb, 500, 400, 1, 1) == [(255, 255, 255)], what="arrow drawn")
         # Translucent, not a box: the transparent corner shows what is underneath.
         self.assertEqual(rgb(self.xvfb, 540, 400, 8, 8), background)
         self.screenshot("arrow-with-compositor.png")
@@ -263,6 +310,24 @@ class OverlaySurfaceTest(unittest.TestCase):
             return False
 
         wait_until(pressed, what="the click reaching the window under the overlay")
+
+    def test_without_compositor_each_frame_of_the_halo_is_put_once(self):
+        """Each frame of the turning halo comes with a new shape, which exposes the pixels it
+        adds; the frame put after the shape covers them, so that Expose needs no second put."""
+        self.driver("style haloRing")
+        self.driver("frame 455 355 110 110")
+        self.driver("alpha 1")
+        self.driver("front")
+        self.visible_overlay()
+        shape_major = self.x.query_extension("SHAPE").major_opcode
+        shm_major = self.x.query_extension("MIT-SHM").major_opcode
+        with RequestCounter(self.xvfb.display, self.x, {
+                "puts": ((72, 72), (shm_major, shm_major, 3, 3)),  # PutImage, ShmPutImage
+                "shapes": ((0, 0), (shape_major, shape_major, 1, 1)),  # ShapeRectangles
+        }) as counter:
+            time.sleep(1.0)
+        self.assertGreater(counter.counts["shapes"], 10, "the halo did not turn")
+        self.assertLessEqual(counter.counts["puts"], counter.counts["shapes"] + 2)
 
     def test_a_window_mapped_while_the_overlay_moves_goes_below_it(self):
         window = self.show_arrow()
