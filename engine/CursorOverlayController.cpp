@@ -138,11 +138,15 @@ void CursorOverlayController::startPollTimer() {
     pollTimerStartedAt_ = env_.clock.now();
     QPointer<CursorOverlayController> self(this);
     pollTimer_ = env_.queue.repeat(kSamplingInterval, [self] {
-        if (!self) return;
-        self->tick();
-        self->syncMotionFollowing();
-        self->parkIfResting();
+        if (self) self->sample();
     });
+}
+
+void CursorOverlayController::sample() {
+    tick();
+    syncMotionFollowing();
+    parkIfResting();
+    holdSamplingWhileFollowing();
 }
 
 QSizeF CursorOverlayController::currentOverlaySize() const {

@@ -55,7 +55,9 @@ public:
     // State, for the panel and for tests.
     bool hasWindow() const { return window_ != nullptr; }
     // The sampling timer exists, running or parked.
-    bool hasPollTimer() const { return pollTimer_ != nullptr || isSamplingParked_; }
+    bool hasPollTimer() const {
+        return pollTimer_ != nullptr || isSamplingParked_ || heldSamplingResume_ != nullptr;
+    }
     bool isSamplingParked() const { return isSamplingParked_; }
     bool isRealCursorHidden() const { return isRealCursorHidden_; }
     bool isShrinkingOut() const { return isShrinkingOut_; }
@@ -83,11 +85,15 @@ signals:
 
 private:
     static constexpr Duration kSamplingInterval = 1.0 / 120.0;
+    // How often the window goes back on top while shown, in case something rose above it.
+    static constexpr Duration kReorderFrontPeriod = 0.3;
 
     // Settings and lifecycle.
     void loadSettings();
     void setEnabledFlag(bool enabled);
     void startPollTimer();
+    // One sample and what follows it: the decision, following, parking and holding.
+    void sample();
 
     // Parked sampling: the timer sleeps while nothing can change without the pointer moving.
     void connectMotionMonitor();
@@ -102,6 +108,15 @@ private:
     void armCooldownDeadline(Duration minimumDelay = 0.0);
     void runCooldownDeadline();
     void cancelCooldownDeadline();
+
+    // Held sampling: the surface reads the pointer while a fast device moves the overlay.
+    bool isFollowingPointer() const;
+    void holdSamplingWhileFollowing();
+    void heldTick();
+    void handBackSampling(GenerationToken token, Duration sinceDeviceMotion);
+    void stopHoldingSampling();
+    Instant firstSampleAfter(Instant instant) const;
+    void noteMotionAt(Instant motion);
 
     // Window and placement.
     void rebuildContent();
@@ -140,6 +155,9 @@ private:
     std::shared_ptr<OverlaySurface> window_;
     std::unique_ptr<RepeatingTimer> pollTimer_;
     bool isSamplingParked_ = false;
+    bool isSamplingHeld_ = false;
+    GenerationToken samplingHoldToken_;
+    std::unique_ptr<WorkItem> heldSamplingResume_;
     Instant pollTimerStartedAt_ = kDistantPast;
     std::unique_ptr<WorkItem> cooldownDeadline_;
     std::optional<QPointF> lastMouseLocation_;

@@ -37,10 +37,14 @@ void CursorOverlayController::placeOverlay(QPointF pointer) {
 // clock, so every decision is the same as without it.
 void CursorOverlayController::syncMotionFollowing() {
     if (!window_) return;
-    const bool following = window_->isVisible() && !isShrinkingOut_ && !isPulsing_;
     window_->setFollowsPointer(
-        following ? std::optional(anchoredOrigin(style_, QPointF(), window_->frame().size()))
-                  : std::nullopt);
+        isFollowingPointer()
+            ? std::optional(anchoredOrigin(style_, QPointF(), window_->frame().size()))
+            : std::nullopt);
+}
+
+bool CursorOverlayController::isFollowingPointer() const {
+    return window_ && window_->isVisible() && !isShrinkingOut_ && !isPulsing_;
 }
 
 QRectF CursorOverlayController::anchoredFrame(QSizeF size) const {
@@ -91,6 +95,7 @@ void CursorOverlayController::restoreRealCursor() {
 void CursorOverlayController::tearDown() {
     pollTimer_.reset();
     stopParking();
+    stopHoldingSampling();
     if (window_) {
         window_->orderOut();
         window_.reset();

@@ -11,7 +11,6 @@ namespace spotlark {
 namespace {
 
 constexpr Duration kHideDelay = 0.15;
-constexpr Duration kReorderFrontPeriod = 0.3;
 
 }  // namespace
 

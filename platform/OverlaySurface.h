@@ -2,9 +2,11 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <functional>
 #include <optional>
 
 #include "engine/CursorStyle.h"
+#include "platform/Clock.h"
 
 namespace spotlark {
 
@@ -42,6 +44,13 @@ public:
     // The pointer position following last put the window at, once: a sample may take it
     // instead of asking again, as it is no older than the last device motion.
     virtual std::optional<QPointF> takeFollowedPointer() = 0;
+
+    // While following, a device that reports faster than the engine samples may have the
+    // surface read the pointer as often itself. Then this returns true, and the engine's
+    // samples may pause: the surface calls `handBack` once, from the event loop, when it
+    // stops reading (the device came to rest, or following stopped), with the time since a
+    // device last moved the pointer. False, and `handBack` is dropped, when it is not reading.
+    virtual bool holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) = 0;
 };
 
 }  // namespace spotlark

@@ -75,10 +75,11 @@ void PointerFollower::start(xcb_window_t window, Placement placement,
 
 void PointerFollower::stop() {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (!following_) return;
         following_ = false;
         placement_ = nullptr;
+        handBack(std::move(lock));
     }
     selectRawMotion(events_, root_, false);
     // A round trip: the server has handled every move sent before it. It waits behind a
@@ -112,6 +113,26 @@ std::optional<QPoint> PointerFollower::takeFollowedPosition() {
     return std::exchange(followedPosition_, std::nullopt);
 }
 
+bool PointerFollower::holdSampling(HandBack handBack) {
+    std::lock_guard lock(mutex_);
+    if (!following_ || !periodRunning_) return false;
+    handBack_ = std::move(handBack);
+    return true;
+}
+
+bool PointerFollower::isRunningPeriods() const {
+    std::lock_guard lock(mutex_);
+    return following_ && periodRunning_;
+}
+
+void PointerFollower::handBack(std::unique_lock<std::mutex> lock) {
+    HandBack handBack = std::exchange(handBack_, nullptr);
+    const Clock::duration since =
+        deviceMovedAt_ ? Clock::now() - *deviceMovedAt_ : Clock::duration::max();
+    lock.unlock();
+    if (handBack) handBack(since);
+}
+
 void PointerFollower::wake() {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
@@ -121,6 +142,8 @@ void PointerFollower::run() {
     // What asks for a move: device motion, and the main thread's resample().
     bool moved = false;
     bool pending = false;
+    // The pointer position the last move was for.
+    std::optional<QPoint> answered;
     std::chrono::steady_clock::time_point lastAnswered{};
     for (;;) {
         if (periodQuery_) {
@@ -131,13 +154,23 @@ void PointerFollower::run() {
                 std::free(error);
                 moved = readMotion() || moved;
                 const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(reply);
+                // Motion read with the last period's answer may have come after that answer:
+                // the window is then behind the pointer and has one more period to go.
+                const bool behind =
+                    pointer && answered != QPoint(pointer->root_x, pointer->root_y);
                 // Without motion or a resample the period ends with nothing to do, and the
                 // next motion is answered at once again.
-                if (pointer && (moved || pending)) {
-                    place(QPoint(pointer->root_x, pointer->root_y), moved, true);
+                if (pointer && (moved || pending || behind)) {
+                    answered = QPoint(pointer->root_x, pointer->root_y);
+                    place(*answered, moved || behind, true);
                     moved = pending = false;
                 }
                 std::free(reply);
+                if (!periodQuery_) {
+                    std::unique_lock lock(mutex_);
+                    periodRunning_ = false;
+                    handBack(std::move(lock));
+                }
                 continue;
             }
             // The period's errors come as events; nothing is selected on this connection.
@@ -152,7 +185,10 @@ void PointerFollower::run() {
                 lastAnswered = now;
                 xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(
                     requests_, xcb_query_pointer(requests_, root_), nullptr);
-                if (pointer) place(QPoint(pointer->root_x, pointer->root_y), moved, fast);
+                if (pointer) {
+                    answered = QPoint(pointer->root_x, pointer->root_y);
+                    place(*answered, moved, fast);
+                }
                 std::free(pointer);
                 moved = pending = false;
                 continue;
@@ -192,7 +228,10 @@ void PointerFollower::place(QPoint position, bool byDevice, bool startPeriod) {
     const std::optional<QRect> geometry = placement_(position);
     if (!geometry) return;
     // A resample answers the main thread's own sample, which needs no second answer.
-    if (byDevice) followedPosition_ = position;
+    if (byDevice) {
+        followedPosition_ = position;
+        deviceMovedAt_ = Clock::now();
+    }
     placedPointer_ = position;
     if (!placed_ || placed_->topLeft() != geometry->topLeft()) {
         const std::uint32_t values[2] = {std::uint32_t(geometry->x()),
@@ -205,6 +244,7 @@ void PointerFollower::place(QPoint position, bool byDevice, bool startPeriod) {
         // Sent with the move, in one write: the server wakes once for both.
         serverTime_->send(requests_, kMovePeriodMs);
         periodQuery_ = xcb_query_pointer(requests_, root_).sequence;
+        periodRunning_ = true;
     }
     xcb_flush(requests_);
 }

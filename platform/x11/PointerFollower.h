@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@ public:
     // for every report: 8 ms apart, they come after a period and its query's round trip.
     // Faster devices are answered once per period, which bounds what a 1000 Hz mouse costs.
     static constexpr std::uint32_t kMovePeriodMs = 5;
+    using Clock = std::chrono::steady_clock;
 
     // The window's geometry with the pointer at a root position, or nothing to leave the
     // window where it is. Called on the follower's thread: it must only compute.
@@ -67,6 +69,17 @@ public:
     // was since the last call.
     std::optional<QPoint> takeFollowedPosition();
 
+    // While periods run (a fast device moves the pointer), the follower reads the pointer at
+    // least as often as the engine samples it. Then this returns true and keeps `handBack`,
+    // which the thread calls once the periods stop, or stop() once following does, with the
+    // time since the last device motion (the largest duration if there was none). False when
+    // no period runs.
+    using HandBack = std::function<void(Clock::duration sinceDeviceMotion)>;
+    bool holdSampling(HandBack handBack);
+    // Whether periods run while following: the window keeps moving with no call from the
+    // main thread.
+    bool isRunningPeriods() const;
+
 private:
     void run();
     bool readMotion();
@@ -74,6 +87,8 @@ private:
     // pointer at the end of a period; `byDevice`: for device motion.
     void place(QPoint position, bool byDevice, bool startPeriod);
     void wake();
+    // Ends a hold, if one was taken; called without the lock held.
+    void handBack(std::unique_lock<std::mutex> lock);
 
     // Raw motion arrives on one connection; queries, their periods and the moves go on the
     // other, so that motion can wait in its socket while a period runs.
@@ -97,6 +112,9 @@ private:
     std::optional<QRect> placed_;
     std::optional<QPoint> placedPointer_;
     std::optional<QPoint> followedPosition_;
+    std::optional<Clock::time_point> deviceMovedAt_;
+    bool periodRunning_ = false;
+    HandBack handBack_;
 };
 
 }  // namespace spotlark

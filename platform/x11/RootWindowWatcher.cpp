@@ -35,7 +35,13 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
 
     connection_.setEventHandler([this](const xcb_generic_event_t& event) { handle(event); });
     batchEnd_.setSingleShot(true);
-    connect(&batchEnd_, &QTimer::timeout, this, [this] { connection_.setPaused(false); });
+    connect(&batchEnd_, &QTimer::timeout, this, [this] {
+        if (stillBusy_ && stillBusy_()) {
+            renewBatch();
+        } else {
+            connection_.setPaused(false);
+        }
+    });
     xcb_xfixes_select_selection_input(c, connection_.root(), compositorSelection_,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
@@ -61,6 +67,10 @@ void RootWindowWatcher::setWatchingStacking(bool watching) {
 void RootWindowWatcher::batchEventsWhileBusy() {
     if (!connection_.isValid()) return;
     if (batchEnd_.isActive() && batchRenewed_.elapsed() < kBatchEndMs / 2) return;
+    renewBatch();
+}
+
+void RootWindowWatcher::renewBatch() {
     connection_.dispatchPending();
     connection_.setPaused(true);
     batchEnd_.start(kBatchEndMs);

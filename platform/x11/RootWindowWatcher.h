@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 #include "platform/x11/XcbConnection.h"
 
@@ -30,6 +31,9 @@ public:
     // follows the pointer, each of its own moves would otherwise wake us once, for an event
     // we ignore.
     void batchEventsWhileBusy();
+    // Asked when a batch would end: while it answers true the batch goes on, for moves that
+    // come from elsewhere than the calls above.
+    void setStillBusy(std::function<bool()> stillBusy) { stillBusy_ = std::move(stillBusy); }
 
 signals:
     void compositingChanged(bool compositing);
@@ -43,6 +47,7 @@ signals:
 private:
     void handle(const xcb_generic_event_t& event);
     void setCompositing(bool compositing);
+    void renewBatch();
 
     XcbConnection connection_;
     QTimer batchEnd_;
@@ -51,6 +56,7 @@ private:
     bool compositing_ = false;
     // When the batch last read its events and moved its end on.
     QElapsedTimer batchRenewed_;
+    std::function<bool()> stillBusy_;
 };
 
 }  // namespace spotlark

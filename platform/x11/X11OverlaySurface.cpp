@@ -24,6 +24,9 @@ X11OverlaySurface::X11OverlaySurface() : window_(std::make_unique<OverlayWindow>
                      [this](quint32 window, quint32 sibling) {
                          raiseIfCovered(window, sibling == quint32(window_->winId()));
                      });
+    // The follower's periods move the window with no frame from the engine to keep the batch
+    // going.
+    watcher_.setStillBusy([this] { return follower_.isRunningPeriods(); });
     deferredRaise_.setSingleShot(true);
     QObject::connect(&deferredRaise_, &QTimer::timeout, window_.get(), [this] { raiseNow(); });
 }
@@ -113,6 +116,20 @@ std::optional<QPointF> X11OverlaySurface::takeFollowedPointer() {
     const std::optional<QPoint> position = follower_.takeFollowedPosition();
     if (!position) return std::nullopt;
     return following_->coordinates.toEngine(QPointF(*position));
+}
+
+bool X11OverlaySurface::holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) {
+    if (!following_) return false;
+    // Called on the follower's thread, or in stop(); the window, which outlives the follower,
+    // carries the call to the event loop.
+    return follower_.holdSampling([window = window_.get(), handBack = std::move(handBack)](
+                                      PointerFollower::Clock::duration since) {
+        const Duration seconds = since == PointerFollower::Clock::duration::max()
+                                     ? kDistantFuture
+                                     : std::chrono::duration<double>(since).count();
+        QMetaObject::invokeMethod(
+            window, [handBack, seconds] { handBack(seconds); }, Qt::QueuedConnection);
+    });
 }
 
 void X11OverlaySurface::startFollowing(QPointF offset) {

@@ -41,6 +41,7 @@ public:
     void invalidateShadow() override;
     void setFollowsPointer(std::optional<QPointF> offset) override;
     std::optional<QPointF> takeFollowedPointer() override;
+    bool holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) override;
 
     // For tests and diagnostics: the native window.
     const OverlayWindow& window() const { return *window_; }

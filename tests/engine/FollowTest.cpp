@@ -121,6 +121,52 @@ TEST_F(Follow, TheSurfaceFollowsOnlyWhileTheOverlayIsShownNeitherShrinkingNorPul
         << "a new style follows with its own anchor";
 }
 
+// A device that reports faster than the samples has the surface read the pointer instead: the
+// samples pause while it moves, the window is still raised now and then, and once the device
+// rests the overlay hides when the samples running throughout would have hidden it.
+TEST_F(Follow, AFastDevicePausesTheSamplesUntilItRests) {
+    FakeOverlaySurface* window = fixture.window();
+    const int framesSet = window->framesSet;
+    const int fronts = fixture.surfaces->orderFronts;
+    Instant lastMotion = 0;
+    for (int i = 0; i < 250; ++i) {  // 1 s of a 250 Hz device
+        deviceMove(3, 1);
+        lastMotion = fixture.timeline.now();
+        fixture.timeline.advance(0.004);
+    }
+    EXPECT_EQ(fixture.surfaces->samplingHolds, 1);
+    EXPECT_LE(window->framesSet - framesSet, 2) << "samples placed the window meanwhile";
+    EXPECT_GE(fixture.surfaces->orderFronts - fronts, 3) << "nothing kept it on top";
+    EXPECT_EQ(window->frame(), frameAtPointer());
+    ASSERT_TRUE(shown());
+
+    // The samples would have seen the last motion at their first tick after it, and hidden
+    // the overlay 0.15 s after that tick.
+    while (!fixture.engine().isShrinkingOut() && fixture.timeline.now() < lastMotion + 1.0) {
+        fixture.timeline.advance(0.0005);
+    }
+    EXPECT_GT(fixture.timeline.now(), lastMotion + 0.15);
+    EXPECT_LE(fixture.timeline.now(), lastMotion + 0.15 + kTick + 0.0005);
+}
+
+// Whatever stops following (here a flash, whose pulse holds the window still) gives the samples
+// back at once, and they decide as usual from then on.
+TEST_F(Follow, StoppingFollowingDuringAFastMotionResumesTheSamples) {
+    for (int i = 0; i < 50; ++i) {
+        deviceMove(3, 1);
+        fixture.timeline.advance(0.004);
+    }
+    ASSERT_EQ(fixture.surfaces->samplingHolds, 1);
+    fixture.engine().flash();
+    ASSERT_TRUE(fixture.engine().isPulsing());
+    const int framesSet = fixture.window()->framesSet;
+    fixture.timeline.advance(0.1);
+    EXPECT_GT(fixture.window()->framesSet, framesSet) << "the pulse did not run";
+
+    fixture.timeline.advance(3.0);  // past the flash's hold
+    EXPECT_TRUE(fixture.engine().isShrinkingOut() || !shown()) << "no sample hid the overlay";
+}
+
 // For one pointer path, made only of device moves at random instants, the engine whose surface
 // follows device motion shows and dismisses the overlay when an engine whose surface cannot
 // does, within one sampling interval.
@@ -171,11 +217,14 @@ TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval)
         following.timeline.advance(3.0);
 
         ASSERT_GT(sampledChanges.size(), 10u) << "seed " << seed << ": too few reveals to compare";
+        EXPECT_GT(following.surfaces->samplingHolds, 10) << "seed " << seed
+                                                          << ": too few fast moves to compare";
+        EXPECT_EQ(sampled.surfaces->samplingHolds, 0);
         ASSERT_EQ(followingChanges.size(), sampledChanges.size()) << "seed " << seed;
         for (std::size_t i = 0; i < sampledChanges.size(); ++i) {
             EXPECT_EQ(followingChanges[i].shown, sampledChanges[i].shown) << seed << " #" << i;
             EXPECT_NEAR(followingChanges[i].at, sampledChanges[i].at, kTick + 1e-9)
-                << "seed " << seed << ", change " << i;
+                << "seed " << seed << ", change " << i << (sampledChanges[i].shown ? ", a reveal" : ", a hide");
         }
     }
 }

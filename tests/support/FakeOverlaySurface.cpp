@@ -2,19 +2,26 @@
 
 #include <utility>
 
+#include "VirtualTimeline.h"
+
 namespace spotlark::testing {
 
-FakeOverlaySurface::FakeOverlaySurface(std::shared_ptr<SurfaceLog> log, bool canFollow)
-    : canFollow(canFollow), log_(std::move(log)) {
+FakeOverlaySurface::FakeOverlaySurface(std::shared_ptr<SurfaceLog> log, bool canFollow,
+                                       VirtualTimeline* timeline)
+    : canFollow(canFollow), log_(std::move(log)), timeline_(timeline) {
     ++log_->created;
 }
 
-FakeOverlaySurface::~FakeOverlaySurface() { ++log_->destroyed; }
+FakeOverlaySurface::~FakeOverlaySurface() {
+    if (periodsCheck_) periodsCheck_->cancel();
+    ++log_->destroyed;
+}
 
 void FakeOverlaySurface::setFrame(const QRectF& frame, bool) {
-    if (frame.size() != frame_.size()) followOffset.reset();
+    if (frame.size() != frame_.size()) stopFollowing();
     frame_ = frame;
     frames.push_back(frame);
+    ++framesSet;
 }
 
 void FakeOverlaySurface::orderFront() {
@@ -23,7 +30,7 @@ void FakeOverlaySurface::orderFront() {
 }
 
 void FakeOverlaySurface::orderOut() {
-    followOffset.reset();
+    stopFollowing();
     visible_ = false;
     ++log_->orderOuts;
 }
@@ -34,11 +41,23 @@ void FakeOverlaySurface::installContent(CursorStyle style) {
 }
 
 void FakeOverlaySurface::setFollowsPointer(std::optional<QPointF> offset) {
-    followOffset = canFollow ? offset : std::nullopt;
+    if (!canFollow || !offset) {
+        stopFollowing();
+    } else if (followOffset != offset) {
+        stopFollowing();
+        followOffset = offset;
+    }
 }
 
 std::optional<QPointF> FakeOverlaySurface::takeFollowedPointer() {
     return std::exchange(followed_, std::nullopt);
+}
+
+bool FakeOverlaySurface::holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) {
+    if (!followOffset || !periodsEnd_) return false;
+    handBack_ = std::move(handBack);
+    ++log_->samplingHolds;
+    return true;
 }
 
 void FakeOverlaySurface::followPointer(QPointF pointer) {
@@ -46,6 +65,43 @@ void FakeOverlaySurface::followPointer(QPointF pointer) {
     frame_ = {pointer + *followOffset, frame_.size()};
     frames.push_back(frame_);
     followed_ = pointer;
+    if (!timeline_) return;
+    const Instant now = timeline_->now();
+    if (periodsEnd_ || (deviceMovedAt_ && now - *deviceMovedAt_ < kFastMotionGap)) {
+        periodsEnd_ = now + kPeriod;
+        if (!periodsCheck_) {
+            periodsCheck_ = timeline_->schedule(kPeriod, [this] { endPeriodsIfDue(); });
+        }
+    }
+    deviceMovedAt_ = now;
+}
+
+void FakeOverlaySurface::endPeriodsIfDue() {
+    periodsCheck_.reset();
+    const Instant now = timeline_->now();
+    if (now < *periodsEnd_) {
+        periodsCheck_ = timeline_->schedule(*periodsEnd_ - now, [this] { endPeriodsIfDue(); });
+        return;
+    }
+    periodsEnd_.reset();
+    handBack();
+}
+
+void FakeOverlaySurface::stopFollowing() {
+    followOffset.reset();
+    followed_.reset();
+    periodsEnd_.reset();
+    if (periodsCheck_) periodsCheck_->cancel();
+    periodsCheck_.reset();
+    handBack();
+}
+
+// As the platform does, from the event loop and not from within the call that ended it.
+void FakeOverlaySurface::handBack() {
+    std::function<void(Duration)> handBack = std::exchange(handBack_, nullptr);
+    if (!handBack) return;
+    const Duration since = deviceMovedAt_ ? timeline_->now() - *deviceMovedAt_ : kDistantFuture;
+    timeline_->after(0.0, [handBack, since] { handBack(since); });
 }
 
 }  // namespace spotlark::testing

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/MainQueue.h"
 #include "platform/OverlaySurface.h"
 
 namespace spotlark::testing {
@@ -14,11 +16,17 @@ struct SurfaceLog {
     int destroyed = 0;
     int orderFronts = 0;
     int orderOuts = 0;
+    // Times the engine let the surface read the pointer in its stead.
+    int samplingHolds = 0;
 };
+
+class VirtualTimeline;
 
 class FakeOverlaySurface final : public OverlaySurface {
 public:
-    FakeOverlaySurface(std::shared_ptr<SurfaceLog> log, bool canFollow = true);
+    // Without a timeline the surface never reads the pointer itself.
+    FakeOverlaySurface(std::shared_ptr<SurfaceLog> log, bool canFollow = true,
+                       VirtualTimeline* timeline = nullptr);
     ~FakeOverlaySurface() override;
 
     QRectF frame() const override { return frame_; }
@@ -35,10 +43,16 @@ public:
     void invalidateShadow() override { ++shadowInvalidations; }
     void setFollowsPointer(std::optional<QPointF> offset) override;
     std::optional<QPointF> takeFollowedPointer() override;
+    bool holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) override;
 
     // A device moved the pointer to `pointer`: a surface that follows puts itself there, as a
-    // platform does between the engine's samples.
+    // platform does between the engine's samples. Reports closer together than kFastMotionGap
+    // make it read the pointer itself, as the platform does in periods of kPeriod, until a
+    // period passes without motion.
     void followPointer(QPointF pointer);
+    static constexpr Duration kFastMotionGap = 0.007;
+    static constexpr Duration kPeriod = 0.005;
+    bool isReadingPointer() const { return periodsEnd_.has_value(); }
 
     // As a platform that cannot follow the pointer, when false.
     bool canFollow = true;
@@ -47,15 +61,26 @@ public:
     std::optional<CursorStyle> content;
     int contentInstalls = 0;
     int shadowInvalidations = 0;
+    // Every frame the window took, set or followed, and how many of them were set.
     std::vector<QRectF> frames;
+    int framesSet = 0;
     std::vector<double> alphas;
 
 private:
+    void stopFollowing();
+    void endPeriodsIfDue();
+    void handBack();
+
     std::shared_ptr<SurfaceLog> log_;
+    VirtualTimeline* timeline_;
     QRectF frame_;
     double alpha_ = 1.0;
     bool visible_ = false;
     std::optional<QPointF> followed_;
+    std::optional<Instant> deviceMovedAt_;
+    std::optional<Instant> periodsEnd_;
+    std::unique_ptr<WorkItem> periodsCheck_;
+    std::function<void(Duration)> handBack_;
 };
 
 }  // namespace spotlark::testing

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/x11/X11OverlaySurface.h"
@@ -25,6 +26,8 @@ struct Driver {
     spotlark::X11SystemCursor cursor;
     spotlark::X11PointerSource pointer;
     int restoredAfterHang = 0;
+    // What the surface handed back after the last "hold": the time since device motion.
+    std::optional<double> handedBack;
 
     Driver() {
         cursor.setRestoredHandler([this] { ++restoredAfterHang; });
@@ -47,6 +50,12 @@ struct Driver {
         } else if (command == "followed") {
             const std::optional<QPointF> p = surface->takeFollowedPointer();
             return p ? QString("ok %1 %2").arg(p->x()).arg(p->y()) : QString("ok none");
+        } else if (command == "hold") {
+            handedBack.reset();
+            const bool held = surface->holdSampling([this](double since) { handedBack = since; });
+            return held ? QString("ok held") : QString("ok free");
+        } else if (command == "handedback") {
+            return handedBack ? QString("ok %1").arg(*handedBack) : QString("ok none");
         } else if (command == "alpha") {
             surface->setAlpha(words.value(1).toDouble());
         } else if (command == "front") {

@@ -5,10 +5,11 @@ other X clients see it on a private Xvfb.
 usage: pointer_follower_test.py DRIVER
 """
 import sys
+import threading
 import time
 import unittest
 
-from Xlib import X
+from Xlib import X, display as xdisplay
 from Xlib.ext import xtest
 
 from xserver import driver_desktop, grab_pointer_elsewhere, wait_until
@@ -17,6 +18,35 @@ DRIVER = None
 # The arrow at scale 3 hangs below the tip: its frame's origin is 72 points under the pointer.
 ARROW_OFFSET = "follow 0 -72"
 SCREEN_HEIGHT = 800
+
+
+class FastDevice:
+    """A 500 Hz mouse moving to and fro on a connection of its own, from a thread, while the
+    test talks to the driver."""
+
+    def __init__(self, display_name):
+        self.x = xdisplay.Display(display_name)
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.run)
+
+    def run(self):
+        start = time.monotonic()
+        step = 0
+        while not self.stopping.is_set():
+            xtest.fake_input(self.x, X.MotionNotify, detail=1, x=2 if step % 2 else -2, y=0)
+            self.x.flush()
+            step += 1
+            time.sleep(max(0.0, start + step / 500 - time.monotonic()))
+        self.x.sync()
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stopping.set()
+        self.thread.join()
+        self.x.close()
 
 
 class PointerFollowerTest(unittest.TestCase):
@@ -97,6 +127,27 @@ class PointerFollowerTest(unittest.TestCase):
         # One move per 5 ms period at most, and a few for timing slack.
         self.assertGreater(moves, 0)
         self.assertLessEqual(moves, elapsed * 200 + 5)
+
+    def test_a_fast_device_has_the_follower_hold_sampling_until_it_rests(self):
+        self.driver(ARROW_OFFSET)
+        self.assertEqual(self.driver("hold"), "free", "nothing moves: the engine samples")
+        started = time.monotonic()
+        with FastDevice(self.xvfb.display):
+            wait_until(lambda: self.driver("hold") == "held", what="the follower reading")
+        wait_until(lambda: self.driver("handedback") != "none", what="sampling handed back")
+        # The time since the window's last move for the device, which came after it started.
+        since = float(self.driver("handedback"))
+        self.assertGreaterEqual(since, 0.0)
+        self.assertLess(since, time.monotonic() - started)
+        self.wait_for_position(self.pointer(), "the window where the pointer stopped")
+
+    def test_stopping_following_hands_sampling_back(self):
+        self.driver(ARROW_OFFSET)
+        with FastDevice(self.xvfb.display):
+            wait_until(lambda: self.driver("hold") == "held", what="the follower reading")
+            self.driver("unfollow")
+            wait_until(lambda: self.driver("handedback") != "none", what="sampling handed back")
+            self.assertEqual(self.driver("hold"), "free", "not following: nothing to hold")
 
     def test_a_frame_set_while_following_goes_to_where_the_pointer_is(self):
         self.driver(ARROW_OFFSET)

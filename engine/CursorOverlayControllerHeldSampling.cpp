@@ -1,0 +1,82 @@
+// While a fast device moves the shown overlay, the surface that follows it reads the pointer
+// at least as often as the 120 Hz samples would, and says when the device rests. Meanwhile the
+// samples pause: a slow tick keeps the window on top and notes the motion. When the surface
+// hands sampling back, the motion counts from where the samples would have seen it, and they
+// resume on their grid: each decision (the hide delay above all) comes within one sampling
+// interval of where the samples running throughout would have made it.
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/CursorOverlayController.h"
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+#include "platform/OverlaySurface.h"
+
+namespace spotlark {
+
+void CursorOverlayController::holdSamplingWhileFollowing() {
+    if (!pollTimer_ || isSamplingHeld_ || !isFollowingPointer()) return;
+    QPointer<CursorOverlayController> self(this);
+    const GenerationToken token = samplingHoldToken_;
+    const bool held = window_->holdSampling([self, token](Duration sinceDeviceMotion) {
+        if (self) self->handBackSampling(token, sinceDeviceMotion);
+    });
+    if (!held) return;
+    isSamplingHeld_ = true;
+    // pollTimerStartedAt_ keeps the origin of the samples' grid, which noteMotionAt() needs.
+    pollTimer_ = env_.queue.repeat(kReorderFrontPeriod, [self] {
+        if (self) self->heldTick();
+    });
+}
+
+// Nothing to decide while the device moves: the window only goes back on top, as a sample
+// would have put it.
+void CursorOverlayController::heldTick() {
+    if (!window_) return;
+    window_->orderFront();
+    lastOrderedFrontAt_ = env_.clock.now();
+}
+
+// Following stops only through the surface, which then hands sampling back too. The last
+// followed position is taken here, so that the next sample does not count it as movement at
+// its own time.
+void CursorOverlayController::handBackSampling(GenerationToken token, Duration sinceDeviceMotion) {
+    if (!isSamplingHeld_ || token != samplingHoldToken_) return;
+    if (const std::optional<QPointF> followed = window_->takeFollowedPointer()) {
+        lastMouseLocation_ = *followed;
+    }
+    const Instant now = env_.clock.now();
+    noteMotionAt(now - sinceDeviceMotion);
+    stopHoldingSampling();
+    pollTimer_.reset();
+    QPointer<CursorOverlayController> self(this);
+    heldSamplingResume_ = env_.queue.schedule(firstSampleAfter(now) - now, [self] {
+        if (!self) return;
+        self->heldSamplingResume_.reset();
+        self->startPollTimer();
+        self->sample();
+    });
+}
+
+void CursorOverlayController::stopHoldingSampling() {
+    isSamplingHeld_ = false;
+    samplingHoldToken_.advance();
+    if (heldSamplingResume_) heldSamplingResume_->cancel();
+    heldSamplingResume_.reset();
+}
+
+// The first instant of the samples' grid after `instant`.
+Instant CursorOverlayController::firstSampleAfter(Instant instant) const {
+    const double ticks = std::floor((instant - pollTimerStartedAt_) / kSamplingInterval + 1e-6);
+    return pollTimerStartedAt_ + (std::max(ticks, -1.0) + 1.0) * kSamplingInterval;
+}
+
+// The running samples would have seen the motion at their first sample after it, which may be
+// a few milliseconds after now.
+void CursorOverlayController::noteMotionAt(Instant motion) {
+    if (!std::isfinite(motion)) return;
+    lastMovedAt_ = std::max(lastMovedAt_, firstSampleAfter(motion));
+}
+
+}  // namespace spotlark
