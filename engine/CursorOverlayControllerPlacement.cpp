@@ -33,8 +33,8 @@ void CursorOverlayController::placeOverlay(QPointF pointer) {
 
 // While the overlay is on screen and keeps its size, the platform keeps it on the pointer as
 // devices move it, between samples, up to 8 ms sooner. Only the window moves: what the
-// movement means (the hide delay, the system cursor) stays the sample's to decide, on its own
-// clock, so every decision is the same as without it.
+// movement means (the hide delay, the system cursor) stays the samples' to decide, on their own
+// clock, even while they pause for a fast device (CursorOverlayControllerHeldSampling.cpp).
 void CursorOverlayController::syncMotionFollowing() {
     if (!window_) return;
     window_->setFollowsPointer(

@@ -87,7 +87,7 @@ private:
     // pointer at the end of a period; `byDevice`: for device motion.
     void place(QPoint position, bool byDevice, bool startPeriod);
     void wake();
-    // Ends a hold, if one was taken; called without the lock held.
+    // Ends a hold, if one was taken: takes its callback under `lock`, then calls it without.
     void handBack(std::unique_lock<std::mutex> lock);
 
     // Raw motion arrives on one connection; queries, their periods and the moves go on the

@@ -46,13 +46,10 @@ public:
     bool holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) override;
 
     // A device moved the pointer to `pointer`: a surface that follows puts itself there, as a
-    // platform does between the engine's samples. Reports closer together than kFastMotionGap
-    // make it read the pointer itself, as the platform does in periods of kPeriod, until a
-    // period passes without motion.
+    // platform does between the engine's samples. Reports closer together than 7 ms make it
+    // read the pointer itself, as the platform does in periods of 5 ms, until a period passes
+    // without motion.
     void followPointer(QPointF pointer);
-    static constexpr Duration kFastMotionGap = 0.007;
-    static constexpr Duration kPeriod = 0.005;
-    bool isReadingPointer() const { return periodsEnd_.has_value(); }
 
     // As a platform that cannot follow the pointer, when false.
     bool canFollow = true;
@@ -67,6 +64,9 @@ public:
     std::vector<double> alphas;
 
 private:
+    static constexpr Duration kFastMotionGap = 0.007;
+    static constexpr Duration kPeriod = 0.005;
+
     void stopFollowing();
     void endPeriodsIfDue();
     void handBack();
