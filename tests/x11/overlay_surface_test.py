@@ -7,7 +7,6 @@ import os
 import subprocess
 import sys
 import threading
-import time
 import unittest
 
 from Xlib import X, display as xdisplay
@@ -325,8 +324,7 @@ class OverlaySurfaceTest(unittest.TestCase):
                 "puts": ((72, 72), (shm_major, shm_major, 3, 3)),  # PutImage, ShmPutImage
                 "shapes": ((0, 0), (shape_major, shape_major, 1, 1)),  # ShapeRectangles
         }) as counter:
-            time.sleep(1.0)
-        self.assertGreater(counter.counts["shapes"], 10, "the halo did not turn")
+            wait_until(lambda: counter.counts["shapes"] >= 20, what="the halo turning")
         self.assertLessEqual(counter.counts["puts"], counter.counts["shapes"] + 2)
 
     def test_a_window_mapped_while_the_overlay_moves_goes_below_it(self):
