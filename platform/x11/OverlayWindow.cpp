@@ -3,8 +3,8 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/shape.h>
 
-#include <QExposeEvent>
 #include <QCoreApplication>
+#include <QExposeEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPlatformSurfaceEvent>
