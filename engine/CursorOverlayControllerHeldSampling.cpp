@@ -31,11 +31,13 @@ void CursorOverlayController::holdSamplingWhileFollowing() {
 }
 
 // Nothing to decide while the device moves: the window only goes back on top, as a sample
-// would have put it.
+// would have put it, and following is confirmed, which lets the surface notice a new primary
+// screen (it then stops following and hands sampling back).
 void CursorOverlayController::heldTick() {
     if (!window_) return;
     window_->orderFront();
     lastOrderedFrontAt_ = env_.clock.now();
+    syncMotionFollowing();
 }
 
 // Following stops only through the surface, which then hands sampling back too. The last
