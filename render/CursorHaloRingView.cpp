@@ -132,6 +132,14 @@ void CursorHaloRingView::turn() {
     if (rotationAngle_ > kFullTurn) rotationAngle_ -= kFullTurn;
 }
 
+std::optional<QByteArray> CursorHaloRingView::pictureKey() const {
+    const int phase = phaseIndex(rotationAngle_);
+    if (phase < 0) return std::nullopt;
+    const std::array<QColor, 2> palette = haloPalette();
+    return QByteArray::number(phase) + ' ' + QByteArray::number(palette[0].rgba()) + ' ' +
+           QByteArray::number(palette[1].rgba());
+}
+
 int CursorHaloRingView::cachedFrameCount() const {
     int count = 0;
     for (const QImage& frame : cache_.frames) count += frame.isNull() ? 0 : 1;

@@ -34,6 +34,8 @@ public:
     ~CursorHaloRingView() override;
 
     void draw(QPainter& painter) const override;
+    // The turn's phase and the palette: the picture repeats every 20 ticks.
+    std::optional<QByteArray> pictureKey() const override;
 
     // Radians added to every arc's start. The animation owns it; tests and the pictures tool
     // set it directly.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <memory>
+#include <optional>
 
 #include "engine/CursorStyle.h"
 #include "render/RepeatingTimerFactory.h"
@@ -32,6 +34,11 @@ public:
     // itself): the arrow's outline and the halo's glow reach past them by design, and are
     // meant to be cut there. The painter's state is left as it was found.
     virtual void draw(QPainter& painter) const = 0;
+
+    // Names the picture draw() would paint now, for a window that keeps the pictures it has
+    // shown: at one size and on one pixel grid, the same name means the same picture. Empty
+    // for a view that does not come back to its earlier pictures.
+    virtual std::optional<QByteArray> pictureKey() const { return std::nullopt; }
 
     // Whether edges are anti-aliased; they are unless a window turns it off. A window whose
     // shape is one bit deep shows a partly covered pixel whole or not at all, so a stroke's

@@ -3,7 +3,6 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/shape.h>
 
-#include <QCoreApplication>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/x11/OpaqueShape.h"
+#include "platform/x11/ServerPictures.h"
 
 namespace spotlark {
 namespace {
@@ -21,6 +21,9 @@ namespace {
 const QByteArray kTitle = QByteArrayLiteral("Spotlark Overlay");
 // WM_CLASS holds the instance and the class name, each ending in a NUL byte.
 const QByteArray kWindowClass = QByteArrayLiteral("spotlark\0Spotlark\0");
+// A view that repeats its pictures (the halo's 20) keeps them all; past this many (after the
+// accent colour changed, say) the old ones go.
+constexpr int kMostKeptPictures = 24;
 
 xcb_atom_t internAtom(xcb_connection_t* c, const QByteArray& name) {
     auto* reply = xcb_intern_atom_reply(
@@ -28,6 +31,14 @@ xcb_atom_t internAtom(xcb_connection_t* c, const QByteArray& name) {
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
+}
+
+bool sameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const xcb_rectangle_t& r, const xcb_rectangle_t& s) {
+                          return r.x == s.x && r.y == s.y && r.width == s.width &&
+                                 r.height == s.height;
+                      });
 }
 
 }  // namespace
@@ -43,9 +54,7 @@ OverlayWindow::OverlayWindow() {
     format.setAlphaBufferSize(8);
     setFormat(format);
     setTitle(QString::fromLatin1(kTitle));
-    backingStore_ = std::make_unique<QBackingStore>(this);
     create();
-    QCoreApplication::instance()->installNativeEventFilter(&exposeFilter_);
 }
 
 OverlayWindow::~OverlayWindow() {
@@ -53,7 +62,7 @@ OverlayWindow::~OverlayWindow() {
         disconnect(view_.get(), nullptr, this, nullptr);
         view_->moveToWindow(nullptr);
     }
-    backingStore_.reset();
+    pictures_.reset();
     destroy();
     sendRequests();
 }
@@ -64,6 +73,7 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
         view_->moveToWindow(nullptr);
     }
     view_ = std::move(view);
+    forgetPictures();
     if (view_) {
         view_->setOnScreen(isVisible());
         connect(view_.get(), &StyleView::needsDisplay, this, [this] {
@@ -78,7 +88,10 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
 }
 
 void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
-    if (view_ && view_->bounds().size() != viewSize) view_->setSize(viewSize);
+    if (view_ && view_->bounds().size() != viewSize) {
+        view_->setSize(viewSize);
+        forgetPictures();
+    }
     if (geometry == placed_) {
         if (contentDirty_ && isVisible()) renderNow();
         return;
@@ -89,6 +102,7 @@ void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
     if (geometry.size() != windowSize_) {
         windowSize_ = geometry.size();
         contentDirty_ = true;
+        forgetPictures();
         mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     }
     placed_ = geometry;
@@ -101,10 +115,13 @@ void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
     sendRequests();
 }
 
-// Qt has to see the unmap to know the window is no longer exposed.
+// Qt has to see the unmap to know the window is no longer exposed. The server's memory for
+// the pictures goes back while nothing is shown.
 void OverlayWindow::unmap() {
-    setStructureEventsToQt(true);
+    setQtEventsWhileMapped(true);
     setVisible(false);
+    forgetPictures();
+    contentDirty_ = true;
     sendRequests();
 }
 
@@ -113,6 +130,8 @@ void OverlayWindow::setAlpha(double alpha) {
     if (alpha == alpha_) return;
     const bool visibilityChanged = (alpha > 0.0) != (alpha_ > 0.0);
     alpha_ = alpha;
+    // A compositor shows the content faded by the alpha; without one only the shape changes.
+    if (compositing_) contentDirty_ = true;
     if (visibilityChanged) shapeDirty_ = true;
     if (compositing_ || visibilityChanged) scheduleRender();
 }
@@ -121,6 +140,7 @@ void OverlayWindow::setCompositing(bool compositing) {
     if (compositing == compositing_) return;
     compositing_ = compositing;
     if (view_) view_->setAntialiased(compositing);
+    forgetPictures();
     contentDirty_ = true;
     shapeDirty_ = true;
     scheduleRender();
@@ -132,9 +152,10 @@ void OverlayWindow::invalidateShape() {
 }
 
 void OverlayWindow::renderNow() {
-    if (contentDirty_) renderContent();
-    if (shapeDirty_) applyShape();
-    flush();
+    xcb_connection_t* c = connection();
+    if (!c || windowSize_.isEmpty()) return;
+    if (contentDirty_) showContent(c);
+    if (shapeDirty_) applyShape(c);
     sendRequests();
 }
 
@@ -144,9 +165,10 @@ void OverlayWindow::sendRequests() {
 
 // Once Qt knows the window is mapped, it has no use for the ConfigureNotify of every move: it
 // would answer each with a round trip of its own and a geometry change on the main thread.
+// Nor for the Expose of every new shape: the server paints exposed pixels from the background.
 void OverlayWindow::exposeEvent(QExposeEvent*) {
     if (!isExposed()) return;
-    setStructureEventsToQt(false);
+    setQtEventsWhileMapped(false);
     renderNow();
 }
 
@@ -161,6 +183,9 @@ bool OverlayWindow::event(QEvent* event) {
     if (view_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         view_->setOnScreen(event->type() == QEvent::Show);
     }
+    // Qt maps the window after this event: with its background set first, the server paints
+    // it as it maps it.
+    if (event->type() == QEvent::Show) renderNow();
     return QWindow::event(event);
 }
 
@@ -176,6 +201,45 @@ void OverlayWindow::scheduleRender() {
             renderNow();
         },
         Qt::QueuedConnection);
+}
+
+// The content becomes the window's background: the server paints the window from it now and
+// at every later exposure. A background pixmap may be freed at once; the window keeps it.
+void OverlayWindow::showContent(xcb_connection_t* c) {
+    contentDirty_ = false;
+    if (!pictures_ || picturesRatio_ != devicePixelRatio()) {
+        pictures_ = std::make_unique<ServerPictures>(c, xcb_window_t(winId()), depth_);
+        picturesRatio_ = devicePixelRatio();
+    }
+    const std::optional<QByteArray> key = keptPictureKey();
+    const ServerPicture* kept = key ? pictures_->find(*key) : nullptr;
+    ServerPicture once;
+    if (!kept) {
+        renderContent();
+        if (key && pictures_->count() >= kMostKeptPictures) pictures_->clear();
+        if (key) {
+            kept = &pictures_->keep(*key, content_, opaqueRuns_);
+        } else {
+            once = pictures_->once(content_, opaqueRuns_);
+        }
+    }
+    const ServerPicture& picture = kept ? *kept : once;
+    const auto window = xcb_window_t(winId());
+    xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &picture.pixmap);
+    if (!compositing_ && !sameRectangles(shownShape_, picture.shape)) {
+        shownShape_ = picture.shape;
+        shapeDirty_ = true;
+    }
+    // Shaped first, so that the pixels the new shape adds are painted once, below.
+    if (shapeDirty_) applyShape(c);
+    xcb_clear_area(c, 0, window, 0, 0, 0, 0);
+    if (!kept) pictures_->free(once);
+}
+
+// A faded picture is not kept: the fade passes through it once.
+std::optional<QByteArray> OverlayWindow::keptPictureKey() const {
+    if (!view_ || (compositing_ && alpha_ < 1.0)) return std::nullopt;
+    return view_->pictureKey();
 }
 
 void OverlayWindow::renderContent() {
@@ -194,73 +258,40 @@ void OverlayWindow::renderContent() {
     }
     if (compositing_) {
         opaqueRuns_.clear();
+        if (alpha_ < 1.0 && !content_.isNull()) {
+            // The whole picture fades, not each of its strokes.
+            QImage faded(content_.size(), QImage::Format_ARGB32_Premultiplied);
+            faded.setDevicePixelRatio(ratio);
+            faded.fill(Qt::transparent);
+            QPainter painter(&faded);
+            painter.setOpacity(alpha_);
+            painter.drawImage(0, 0, content_);
+            painter.end();
+            content_ = std::move(faded);
+        }
     } else {
         opaqueRuns_ = makeOpaqueShape(content_);
     }
-    contentDirty_ = false;
-    shapeDirty_ = true;
 }
 
-void OverlayWindow::applyShape() {
+void OverlayWindow::applyShape(xcb_connection_t* c) {
     shapeDirty_ = false;
-    xcb_connection_t* c = connection();
-    if (!c) return;
     const auto window = xcb_window_t(winId());
     if (compositing_) {
         // No bounding shape: the compositor blends every pixel by its alpha.
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
         return;
     }
-    std::vector<xcb_rectangle_t> rectangles;
-    if (alpha_ > 0.0) {
-        rectangles.reserve(opaqueRuns_.size());
-        for (const QRect& run : opaqueRuns_) {
-            rectangles.push_back({std::int16_t(run.x()), std::int16_t(run.y()),
-                                  std::uint16_t(run.width()), std::uint16_t(run.height())});
-        }
-    }
-    // An empty list is an empty shape: nothing of the window shows.
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                         window, 0, 0, std::uint32_t(rectangles.size()), rectangles.data());
+    // An empty list is an empty shape: nothing of the window shows. The runs come row by row,
+    // left to right, one pixel high: bands sorted as the server keeps them.
+    const bool shown = alpha_ > 0.0;
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                         window, 0, 0, shown ? std::uint32_t(shownShape_.size()) : 0,
+                         shown ? shownShape_.data() : nullptr);
 }
 
-void OverlayWindow::flush() {
-    if (!isExposed() || windowSize_.isEmpty()) return;
-    // The backing store counts in logical pixels; at a fractional ratio it is the smallest
-    // that covers the window, and the content image (at the same ratio) lands pixel for pixel.
-    const qreal ratio = devicePixelRatio();
-    const QSize logical(int(std::ceil(windowSize_.width() / ratio - 1e-9)),
-                        int(std::ceil(windowSize_.height() / ratio - 1e-9)));
-    const QRect area(QPoint(0, 0), logical);
-    if (xcb_connection_t* c = connection()) putAfterRequest_ = xcb_no_operation(c).sequence;
-    if (backingStore_->size() != logical) backingStore_->resize(logical);
-    backingStore_->beginPaint(area);
-    {
-        QPainter painter(backingStore_->paintDevice());
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(area, Qt::transparent);
-        if (compositing_) {
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            painter.setOpacity(alpha_);
-            painter.drawImage(0, 0, content_);
-        } else if (alpha_ > 0.0) {
-            painter.drawImage(0, 0, content_);
-        }
-    }
-    backingStore_->endPaint();
-    backingStore_->flush(area);
-}
-
-bool OverlayWindow::PaintedExposeFilter::nativeEventFilter(const QByteArray& eventType,
-                                                          void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t" || !window_.putAfterRequest_) return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_EXPOSE) return false;
-    if (reinterpret_cast<const xcb_expose_event_t*>(event)->window != window_.winId()) {
-        return false;
-    }
-    // libxcb widens each event's sequence number; the difference orders them across a wrap.
-    return std::int32_t(event->full_sequence - *window_.putAfterRequest_) < 0;
+void OverlayWindow::forgetPictures() {
+    if (pictures_) pictures_->clear();
 }
 
 void OverlayWindow::setNativeProperties() {
@@ -289,16 +320,23 @@ void OverlayWindow::setNativeProperties() {
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
     qtEventMask_ = attributes ? attributes->your_event_mask : 0;
     std::free(attributes);
-    structureEventsQuiet_ = false;
+    qtEventsQuiet_ = false;
+    auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    depth_ = geometry ? geometry->depth : 24;
+    std::free(geometry);
+    pictures_.reset();
+    contentDirty_ = true;
     placed_ = QRect();
 }
 
-void OverlayWindow::setStructureEventsToQt(bool wanted) {
+void OverlayWindow::setQtEventsWhileMapped(bool all) {
     xcb_connection_t* c = connection();
-    if (!c || qtEventMask_ == 0 || structureEventsQuiet_ == !wanted) return;
-    structureEventsQuiet_ = !wanted;
+    if (!c || qtEventMask_ == 0 || qtEventsQuiet_ == !all) return;
+    qtEventsQuiet_ = !all;
     const std::uint32_t mask =
-        wanted ? qtEventMask_ : qtEventMask_ & ~std::uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        all ? qtEventMask_
+            : qtEventMask_ & ~std::uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                            XCB_EVENT_MASK_EXPOSURE);
     xcb_change_window_attributes(c, xcb_window_t(winId()), XCB_CW_EVENT_MASK, &mask);
 }
 

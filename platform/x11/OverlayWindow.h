@@ -2,21 +2,22 @@
 
 #include <xcb/xcb.h>
 
-#include <QAbstractNativeEventFilter>
-#include <QBackingStore>
 #include <QImage>
 #include <QWindow>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/x11/ServerPictures.h"
 #include "render/StyleView.h"
 
 namespace spotlark {
 
 // The native overlay window: override-redirect, never focused, input passes through it, an
-// ARGB visual. It renders its content view into an image and puts that on screen itself, so
-// a new size, its content and its shape reach the X server together.
+// ARGB visual. It renders its content view into an image and makes that the window's
+// background itself, so a new size, its content and its shape reach the X server together,
+// and the server repaints whatever gets exposed with no round trip to us. A picture the view
+// shows again (the halo's twenty turns) is sent once and kept by the server.
 //
 // With a compositor the image is shown translucent, faded by the window's alpha. Without
 // one the X server would show translucent pixels dark, so the bounding shape is cut to the
@@ -52,6 +53,8 @@ public:
 
     // Draws what changed now instead of at the next pass of the event loop.
     void renderNow();
+    // How many pictures the X server keeps for the window; for tests.
+    int keptPictureCount() const { return pictures_ ? pictures_->count() : 0; }
     // Sends the requests queued on Qt's connection now. Qt flushes it only when its own
     // connection has events to read, which may be long after a move or raise made from a
     // timer or another socket.
@@ -65,45 +68,37 @@ protected:
 
 private:
     void scheduleRender();
+    void showContent(xcb_connection_t* c);
+    std::optional<QByteArray> keptPictureKey() const;
     void renderContent();
-    void applyShape();
-    void flush();
+    void applyShape(xcb_connection_t* c);
+    void forgetPictures();
     void setNativeProperties();
-    void setStructureEventsToQt(bool wanted);
+    void setQtEventsWhileMapped(bool all);
     xcb_connection_t* connection() const;
 
-    // Drops the Expose events that a put of the whole window already answered. Without a
-    // compositor every new shape exposes the pixels it adds; that Expose comes back after
-    // the content was put for the new shape, and answering it would put it a second time.
-    class PaintedExposeFilter final : public QAbstractNativeEventFilter {
-    public:
-        explicit PaintedExposeFilter(const OverlayWindow& window) : window_(window) {}
-        bool nativeEventFilter(const QByteArray& eventType, void* message,
-                               qintptr* result) override;
-
-    private:
-        const OverlayWindow& window_;
-    };
-
     std::unique_ptr<StyleView> view_;
-    std::unique_ptr<QBackingStore> backingStore_;
     QRect placed_;
-    // The view as drawn: premultiplied with a compositor, cut and opaque without one.
     QSize windowSize_;  // device pixels
+    // The view as drawn: premultiplied and faded with a compositor, cut and opaque without
+    // one.
     QImage content_;
     std::vector<QRect> opaqueRuns_;
+    // The pictures kept for the current view, size and pixel ratio.
+    std::unique_ptr<ServerPictures> pictures_;
+    qreal picturesRatio_ = 0;
+    // The bounding shape of what the window shows.
+    std::vector<xcb_rectangle_t> shownShape_;
     double alpha_ = 1.0;
     bool compositing_ = false;
     bool contentDirty_ = true;
     bool shapeDirty_ = true;
     bool renderScheduled_ = false;
-    // The sequence number of a request sent just before the last full put: an Expose the
-    // server sent before it had read that request is painted over.
-    std::optional<unsigned int> putAfterRequest_;
-    PaintedExposeFilter exposeFilter_{*this};
-    // Qt's own event mask on the window, and whether structure events are taken out of it.
+    // Qt's own event mask on the window, and whether structure and expose events are taken
+    // out of it.
     std::uint32_t qtEventMask_ = 0;
-    bool structureEventsQuiet_ = false;
+    bool qtEventsQuiet_ = false;
+    std::uint8_t depth_ = 0;
 };
 
 }  // namespace spotlark

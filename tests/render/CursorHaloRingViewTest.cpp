@@ -340,3 +340,40 @@ TEST(CursorHaloRingView, NonSquareViewDrawsCirclesAboutTheRingRectanglesCentre) 
     const QPointF p = centre + QPointF(radius * std::cos(middle), radius * std::sin(middle));
     EXPECT_TRUE(isNear(colourAt(image, p), kAccent, 3));
 }
+
+// A window keeps one picture per name, so two angles share a name only when the view draws
+// them from the same frame, and an accent change renames every picture.
+TEST(CursorHaloRingView, PicturesAreNamedByTheirPhaseOfTheTurnAndTheirColours) {
+    CursorHaloRingView view(QSizeF(kSide, kSide));
+    const auto keyAt = [&view](double angle) {
+        view.setRotationAngle(angle);
+        return view.pictureKey();
+    };
+    constexpr double step = CursorHaloRingView::kAngleStep;
+    const std::optional<QByteArray> phase3 = keyAt(3 * step);
+    ASSERT_TRUE(phase3.has_value());
+    struct Case {
+        const char* what;
+        double angle;
+        bool same;
+    };
+    const Case cases[] = {
+        {"72° on", 23 * step, true},
+        {"a full turn on", 203 * step, true},
+        {"one tick on", 4 * step, false},
+        {"36° on: the colours swap", 13 * step, false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QByteArray> key = keyAt(c.angle);
+        ASSERT_TRUE(key.has_value()) << c.what;
+        EXPECT_EQ(*key == *phase3, c.same) << c.what;
+    }
+    EXPECT_FALSE(keyAt(3.5 * step).has_value()) << "between ticks: drawn, not kept";
+
+    view.setRotationAngle(3 * step);
+    setAccent(QColor(220, 40, 30));
+    const std::optional<QByteArray> recoloured = view.pictureKey();
+    setAccent(kAccent);
+    ASSERT_TRUE(recoloured.has_value());
+    EXPECT_NE(*recoloured, *phase3);
+}

@@ -116,6 +116,11 @@ class OverlaySurfaceTest(unittest.TestCase):
     def bounding(self, window):
         return self.shape_rectangles(window, shape.SK.Bounding)
 
+    def pixmap_bytes(self, window):
+        """What the pixmaps of the window's client take in the server."""
+        reply = self.x.res_query_client_pixmap_bytes(window)
+        return reply.bytes + (reply.bytes_overflow << 32)
+
     def stacking(self):
         return [w.id for w in self.x.screen().root.query_tree().children]
 
@@ -310,22 +315,32 @@ class OverlaySurfaceTest(unittest.TestCase):
 
         wait_until(pressed, what="the click reaching the window under the overlay")
 
-    def test_without_compositor_each_frame_of_the_halo_is_put_once(self):
-        """Each frame of the turning halo comes with a new shape, which exposes the pixels it
-        adds; the frame put after the shape covers them, so that Expose needs no second put."""
+    def test_the_halo_sends_each_picture_once_and_the_server_frees_them_when_it_hides(self):
+        """The turning halo shows twenty pictures over and over: each is sent to the X server
+        once, later turns send none, and the server's copies go when the overlay is hidden."""
         self.driver("style haloRing")
         self.driver("frame 455 355 110 110")
         self.driver("alpha 1")
         self.driver("front")
-        self.visible_overlay()
+        window = self.visible_overlay()
         shape_major = self.x.query_extension("SHAPE").major_opcode
         shm_major = self.x.query_extension("MIT-SHM").major_opcode
         with RequestCounter(self.xvfb.display, self.x, {
                 "puts": ((72, 72), (shm_major, shm_major, 3, 3)),  # PutImage, ShmPutImage
                 "shapes": ((0, 0), (shape_major, shape_major, 1, 1)),  # ShapeRectangles
         }) as counter:
-            wait_until(lambda: counter.counts["shapes"] >= 20, what="the halo turning")
-        self.assertLessEqual(counter.counts["puts"], counter.counts["shapes"] + 2)
+            # A new shape for each frame: 20 of them show every picture at least once.
+            wait_until(lambda: counter.counts["shapes"] >= 22, what="the halo turning")
+            first_turns = counter.counts["puts"]
+            wait_until(lambda: counter.counts["shapes"] >= 62, what="two more turns")
+            later_turns = counter.counts["puts"] - first_turns
+        self.assertGreaterEqual(first_turns, 1)
+        self.assertEqual(later_turns, 0)
+        picture_bytes = 110 * 110 * 4
+        kept = self.pixmap_bytes(window)
+        self.assertGreaterEqual(kept, 20 * picture_bytes)
+        self.driver("out")
+        self.assertLessEqual(self.pixmap_bytes(window), kept - 20 * picture_bytes)
 
     def test_a_window_mapped_while_the_overlay_moves_goes_below_it(self):
         window = self.show_arrow()
