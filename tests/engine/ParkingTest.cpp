@@ -51,18 +51,40 @@ TEST_F(Parking, TheTimerParksAfterOneSecondOfRestWithTheOverlayHidden) {
     EXPECT_LE(fixture.pointer.reads - reads, 41 + 1);
 }
 
-TEST_F(Parking, NeverParksWhileTheOverlayIsOnScreen) {
+// Shown, one still sample is enough: the sampler wakes on its grid, so parking costs nothing.
+// A shrink or a pulse animates the window under the samples, so neither parks.
+TEST_F(Parking, ParksOnTheShownOverlayAfterAStillSampleButNotWhileShrinkingOrPulsing) {
     fixture.start();
     fixture.timeline.advance(kTick);
-    fixture.engine().setPreviewHold(true);
+    auto& engine = fixture.engine();
+    engine.setPreviewHold(true);
+    EXPECT_FALSE(engine.isSamplingParked()) << "the reveal resumes the samples";
+    fixture.timeline.advance(kTick);
+    EXPECT_TRUE(engine.isSamplingParkedWhileShown()) << "held and still";
+    EXPECT_TRUE(fixture.motion.isWatching());
     fixture.rest(10.0);
-    EXPECT_FALSE(fixture.engine().isSamplingParked()) << "held";
-    fixture.engine().setPreviewHold(false);
+    EXPECT_TRUE(engine.isSamplingParkedWhileShown()) << "the preview hold sets no deadline";
+    ASSERT_TRUE(shown(fixture));
+
+    engine.setPreviewHold(false);
+    ASSERT_TRUE(engine.isShrinkingOut());
+    EXPECT_FALSE(engine.isSamplingParked()) << "shrinking";
+    EXPECT_FALSE(fixture.motion.isWatching());
     fixture.rest(0.1);
-    ASSERT_TRUE(fixture.engine().isShrinkingOut());
-    EXPECT_FALSE(fixture.engine().isSamplingParked()) << "shrinking";
+    ASSERT_TRUE(engine.isShrinkingOut());
+    EXPECT_FALSE(engine.isSamplingParked()) << "shrinking";
     fixture.rest(1.2);
-    EXPECT_TRUE(fixture.engine().isSamplingParked());
+    EXPECT_TRUE(engine.isSamplingParked());
+    EXPECT_FALSE(engine.isSamplingParkedWhileShown()) << "hidden";
+
+    engine.flash();
+    for (double t = 0.0; engine.isPulsing(); t += kTick) {
+        ASSERT_LT(t, 2.0) << "the pulse never ended";
+        EXPECT_FALSE(engine.isSamplingParked()) << "pulsing, " << t << " s after the flash";
+        fixture.timeline.advance(kTick);
+    }
+    fixture.timeline.advance(kTick);
+    EXPECT_TRUE(engine.isSamplingParkedWhileShown()) << "the pulse is over, the hold goes on";
 }
 
 TEST_F(Parking, DeviceMotionResumesAtOnceAndMeasuresTravelFromTheSampleBeforeTheRest) {
