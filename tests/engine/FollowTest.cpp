@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 #include <vector>
@@ -321,6 +322,13 @@ TEST(ShownParkingAgreement, VisibilityDecisionsMatchTheRunningTimerAtTheSameSamp
                     fixture->deviceMove(dx, dy);
                 }
             }
+            // The movement the hide delay counts from, too, is seen at the same sample.
+            const Instant movedParking = parking.engine().lastMovedAt();
+            const Instant movedRunning = running.engine().lastMovedAt();
+            ASSERT_TRUE(movedParking == movedRunning ||
+                        std::abs(movedParking - movedRunning) < 1e-6)
+                << "seed " << seed << ", step " << step << ": " << movedParking << " vs "
+                << movedRunning;
         }
         EXPECT_EQ(parked[1][false], 0) << "seed " << seed << ": the grid moved";
         for (EngineFixture* fixture : fixtures) fixture->timeline.advance(9.0);

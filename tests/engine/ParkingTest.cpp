@@ -79,10 +79,17 @@ TEST_F(Parking, ParksOnTheShownOverlayAfterAStillSampleButNotWhileShrinkingOrPul
     fixture.timeline.advance(kTick);
     EXPECT_TRUE(engine.isSamplingParkedWhileShown()) << "held and still";
     EXPECT_TRUE(fixture.motion.isWatching());
+    const int fronts = fixture.surfaces->orderFronts;
+    const Instant parkedAt = fixture.timeline.now();
     fixture.rest(10.0);
     EXPECT_TRUE(engine.isSamplingParkedWhileShown()) << "the preview hold sets no deadline";
     ASSERT_TRUE(shown(fixture));
+    EXPECT_GE(fixture.surfaces->orderFronts - fronts, int(10.0 / 0.3)) << "kept on top";
 
+    // Released a moment before the window would go back on top again: nothing raises it
+    // during the shrink.
+    fixture.timeline.advanceTo(parkedAt + 34 * 0.3 - 0.001);
+    const int frontsBeforeShrink = fixture.surfaces->orderFronts;
     engine.setPreviewHold(false);
     ASSERT_TRUE(engine.isShrinkingOut());
     EXPECT_FALSE(engine.isSamplingParked()) << "shrinking";
@@ -90,6 +97,7 @@ TEST_F(Parking, ParksOnTheShownOverlayAfterAStillSampleButNotWhileShrinkingOrPul
     fixture.rest(0.1);
     ASSERT_TRUE(engine.isShrinkingOut());
     EXPECT_FALSE(engine.isSamplingParked()) << "shrinking";
+    EXPECT_EQ(fixture.surfaces->orderFronts, frontsBeforeShrink);
     fixture.rest(1.2);
     EXPECT_TRUE(engine.isSamplingParked());
     EXPECT_FALSE(engine.isSamplingParkedWhileShown()) << "hidden";
@@ -315,6 +323,57 @@ TEST_F(Parking, ASlowHandKeepsTheOverlayShownAndParksBetweenItsMoves) {
     EXPECT_LT(bound, int(kMoves * kGap * 120.0 / 2.0));
 }
 
+// Parked on the shown overlay, the engine reads the pointer only at the samples that can change
+// something: after a reveal (which reads it itself) the one that parks again, and the one that
+// hides the overlay at the end of the rest. The monitor's samples are not counted here.
+TEST_F(Parking, ARestOnTheShownOverlayCostsTheEngineOnlyItsLastSample) {
+    struct Case {
+        const char* what;
+        std::function<void(EngineFixture&)> before;  // then the sampler parks
+        std::function<void(EngineFixture&)> during;  // while parked
+        bool untilTheHide;                           // else for 5 s
+        int reads;
+    };
+    const auto flashAndPulse = [](EngineFixture& f) {
+        f.engine().flash();
+        f.rest(1.2);
+    };
+    const auto nothing = [](EngineFixture&) {};
+    const Case cases[] = {
+        {"plain rest", nothing, nothing, true, 1},
+        {"flash hold", flashAndPulse, nothing, true, 1},
+        {"wake reveal in a flash hold", flashAndPulse,
+         [](EngineFixture& f) { emit f.events.didWake(); }, true, 1 + 1 + 1},
+        {"size change in the preview hold",
+         [](EngineFixture& f) { f.engine().setPreviewHold(true); },
+         [](EngineFixture& f) { f.engine().setScale(4.0); }, false, 1 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineFixture local(Sampling::parksWhenResting);
+        auto& engine = local.startRevealed();
+        c.before(local);
+        local.timeline.advance(kTick);
+        ASSERT_TRUE(engine.isSamplingParkedWhileShown());
+        const auto engineReads = [&local] {
+            return local.pointer.reads - local.motion.samplesTaken;
+        };
+        const int reads = engineReads();
+        c.during(local);
+        if (c.untilTheHide) {
+            const Instant start = local.timeline.now();
+            while (!engine.isShrinkingOut() && local.timeline.now() < start + 10.0) {
+                local.timeline.advance(0.001);
+            }
+            ASSERT_TRUE(engine.isShrinkingOut());
+        } else {
+            local.rest(5.0);
+            EXPECT_TRUE(engine.isSamplingParkedWhileShown());
+        }
+        EXPECT_EQ(engineReads() - reads, c.reads);
+    }
+}
+
 // Parked on the shown overlay, the sampler shrinks it at the very sample at which the timer
 // running throughout does, whatever holds it and however the hold changes meanwhile.
 TEST_F(Parking, TheShownOverlayHidesAtTheSampleOfTheRunningTimer) {
@@ -322,6 +381,7 @@ TEST_F(Parking, TheShownOverlayHidesAtTheSampleOfTheRunningTimer) {
     struct Step {
         double at;  // seconds after the reveal; off the samples' grid
         Act act;
+        bool onTheShownOverlay = true;  // else on the hidden one, before the parking second
     };
     struct Case {
         const char* what;
@@ -332,7 +392,9 @@ TEST_F(Parking, TheShownOverlayHidesAtTheSampleOfTheRunningTimer) {
     const Act nudge = [](EngineFixture& f) { f.deviceMove(3, -2); };
     const Act preview = [](EngineFixture& f) { f.engine().setPreviewHold(true); };
     const Act release = [](EngineFixture& f) { f.engine().setPreviewHold(false); };
-    const Act cooldown = [](EngineFixture& f) { f.engine().setCooldownDuration(0.5); };
+    // Meets the cooldown between the end of a flash hold that starts 0.1 ms after a sample and
+    // the sample that ends it; the parked sampler waits for the hide alone.
+    const Act cooldown = [](EngineFixture& f) { f.engine().setCooldownDuration(3.004); };
     const Case cases[] = {
         {"plain rest", {}},
         {"a move after the first rest", {{0.1037, nudge}}},
@@ -342,7 +404,8 @@ TEST_F(Parking, TheShownOverlayHidesAtTheSampleOfTheRunningTimer) {
         {"the preview hold released", {{0.0537, preview}, {2.5171, release}}},
         {"a flash cuts a wake hold short", {{0.0537, wake}, {2.0129, flash}}},
         {"a wake lengthens a flash hold", {{0.0537, flash}, {1.3021, wake}}},
-        {"the cooldown changed during a flash hold", {{0.0537, flash}, {1.0091, cooldown}}},
+        {"the cooldown changed during a flash hold after a dismissal",
+         {{0.5001, flash, false}, {1.7001, cooldown}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,7 +430,9 @@ TEST_F(Parking, TheShownOverlayHidesAtTheSampleOfTheRunningTimer) {
             local.timeline.setAfterEachStep(check);
             for (const Step& step : c.steps) {
                 local.timeline.advanceTo(revealedAt + step.at);
-                EXPECT_EQ(engine.isSamplingParkedWhileShown(), parks) << "at " << step.at;
+                EXPECT_EQ(engine.isSamplingParkedWhileShown(), parks && step.onTheShownOverlay)
+                    << "at " << step.at;
+                EXPECT_FALSE(!step.onTheShownOverlay && engine.isSamplingParked());
                 step.act(local);
                 check();
             }
