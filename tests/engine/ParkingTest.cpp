@@ -335,6 +335,7 @@ TEST_F(Parking, ARestOnTheShownOverlayCostsTheEngineOnlyItsLastSample) {
         int reads;
     };
     const auto flashAndPulse = [](EngineFixture& f) {
+        f.rest(0.0037);  // so that the hold ends between two samples
         f.engine().flash();
         f.rest(1.2);
     };
@@ -372,6 +373,27 @@ TEST_F(Parking, ARestOnTheShownOverlayCostsTheEngineOnlyItsLastSample) {
         }
         EXPECT_EQ(engineReads() - reads, c.reads);
     }
+}
+
+// A monitor's sample that comes between a device's motion and the next instant of the grid finds
+// the pointer moved; the motion still counts from that instant, as for the running timer.
+TEST_F(Parking, DeviceMotionOnTheShownOverlayCountsFromTheRunningTimersSample) {
+    Instant movedAt[2];
+    for (Sampling sampling : kBothModes) {
+        SCOPED_TRACE(name(sampling));
+        EngineFixture local(sampling);
+        local.startRevealed();
+        local.rest(0.0501);
+        EXPECT_EQ(local.engine().isSamplingParkedWhileShown(),
+                  sampling == Sampling::parksWhenResting);
+        local.deviceMove(12, 5);
+        local.rest(0.001);
+        emit local.motion.pointerSampled(local.pointer.at);
+        local.rest(0.05);
+        EXPECT_TRUE(shown(local));
+        movedAt[sampling == Sampling::parksWhenResting] = local.engine().lastMovedAt();
+    }
+    EXPECT_NEAR(movedAt[1], movedAt[0], 1e-6);
 }
 
 // Parked on the shown overlay, the sampler shrinks it at the very sample at which the timer
