@@ -83,6 +83,7 @@ TEST_F(Parking, ParksOnTheShownOverlayAfterAStillSampleButNotWhileShrinkingOrPul
     const Instant parkedAt = fixture.timeline.now();
     fixture.rest(10.0);
     EXPECT_TRUE(engine.isSamplingParkedWhileShown()) << "the preview hold sets no deadline";
+    EXPECT_LT(fixture.timeline.lastPendingAt(), fixture.timeline.now() + 1.0);
     ASSERT_TRUE(shown(fixture));
     EXPECT_GE(fixture.surfaces->orderFronts - fronts, int(10.0 / 0.3)) << "kept on top";
 
