@@ -118,6 +118,7 @@ void CursorOverlayController::enable() {
     if (isEnabled_) return;
     window_ = env_.makeSurface();
     rebuildContent();
+    enabledAt_ = env_.clock.now();
     startPollTimer();
     setEnabledFlag(true);
 }

@@ -56,9 +56,11 @@ public:
     bool hasWindow() const { return window_ != nullptr; }
     // The sampling timer exists, running or parked.
     bool hasPollTimer() const {
-        return pollTimer_ != nullptr || isSamplingParked_ || heldSamplingResume_ != nullptr;
+        return pollTimer_ != nullptr || isSamplingParked_ || gridResume_ != nullptr;
     }
     bool isSamplingParked() const { return isSamplingParked_; }
+    // Parked on the shown overlay, waiting for its hide time or the pointer's next move.
+    bool isSamplingParkedWhileShown() const { return isSamplingParked_ && isParkedShown_; }
     bool isRealCursorHidden() const { return isRealCursorHidden_; }
     bool isShrinkingOut() const { return isShrinkingOut_; }
     bool isPulsing() const { return isPulsing_; }
@@ -87,6 +89,8 @@ private:
     static constexpr Duration kSamplingInterval = 1.0 / 120.0;
     // How often the window goes back on top while shown, in case something rose above it.
     static constexpr Duration kReorderFrontPeriod = 0.3;
+    // The resting pointer's time before the shown overlay shrinks away.
+    static constexpr Duration kHideDelay = 0.15;
 
     // Settings and lifecycle.
     void loadSettings();
@@ -98,9 +102,13 @@ private:
     // Parked sampling: the timer sleeps while nothing can change without the pointer moving.
     void connectMotionMonitor();
     bool isRestingHidden() const;
+    bool isRestingShown() const;
     void parkIfResting();
+    void parkShown();
+    std::optional<Instant> shownHideTime() const;
     void resumeSampling();
     void resumeSamplingWithTick();
+    void resumeSamplingOnGrid(Instant sample);
     void stopParking();
     void handleRawMotion();
     void syncMotionFollowing();
@@ -112,10 +120,13 @@ private:
     // Held sampling: the surface reads the pointer while a fast device moves the overlay.
     bool isFollowingPointer() const;
     void holdSamplingWhileFollowing();
-    void heldTick();
+    void startUnsampledTicks();
+    void unsampledTick();
     void handBackSampling(GenerationToken token, Duration sinceDeviceMotion);
     void stopHoldingSampling();
+    void cancelGridResume();
     Instant firstSampleAfter(Instant instant) const;
+    Instant firstSampleReaching(Instant deadline) const;
     void noteMotionAt(Instant motion);
 
     // Window and placement.
@@ -155,15 +166,22 @@ private:
     std::shared_ptr<OverlaySurface> window_;
     std::unique_ptr<RepeatingTimer> pollTimer_;
     bool isSamplingParked_ = false;
+    // Which of the two parked states: on the shown overlay, or on the hidden one.
+    bool isParkedShown_ = false;
     bool isSamplingHeld_ = false;
     GenerationToken samplingHoldToken_;
-    std::unique_ptr<WorkItem> heldSamplingResume_;
+    // The sample at which the timer starts again on its grid, after a hold or a shown park.
+    std::unique_ptr<WorkItem> gridResume_;
+    Instant gridResumeAt_ = kDistantFuture;
     Instant pollTimerStartedAt_ = kDistantPast;
+    // Since enabling, samples or the motion monitor have watched the pointer without a gap.
+    Instant enabledAt_ = kDistantPast;
     std::unique_ptr<WorkItem> cooldownDeadline_;
     std::optional<QPointF> lastMouseLocation_;
     double accumulatedWakeDistance_ = 0.0;
     bool isCooldownSatisfied_ = false;
     Instant lastMovedAt_ = kDistantPast;
+    bool didLastTickSeeMotion_ = false;
     bool isRealCursorHidden_ = false;
     bool isShrinkingOut_ = false;
     bool isPulsing_ = false;

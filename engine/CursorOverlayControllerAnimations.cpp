@@ -27,6 +27,9 @@ void CursorOverlayController::fadeIn() {
 
 void CursorOverlayController::shrinkOut() {
     if (!window_) return;
+    // The samples follow the shrink (a move may cut it short) and the rest after it, which a
+    // sampler parked on the shown overlay does not.
+    resumeSampling();
     isShrinkingOut_ = true;
     isCooldownSatisfied_ = false;
     forcedVisibleUntil_.reset();

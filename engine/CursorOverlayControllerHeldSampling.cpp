@@ -3,12 +3,14 @@
 // samples pause: a slow tick keeps the window on top and notes the motion. When the surface
 // hands sampling back, the motion counts from where the samples would have seen it, and they
 // resume on their grid: each decision (the hide delay above all) comes within one sampling
-// interval of where the samples running throughout would have made it.
+// interval of where the samples running throughout would have made it. The sampler parked on
+// the shown overlay pauses and resumes on the same grid.
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
 
 #include "engine/CursorOverlayController.h"
+#include "engine/ElapsedTime.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/OverlaySurface.h"
@@ -16,7 +18,7 @@
 namespace spotlark {
 
 void CursorOverlayController::holdSamplingWhileFollowing() {
-    if (!pollTimer_ || isSamplingHeld_ || !isFollowingPointer()) return;
+    if (!pollTimer_ || isSamplingHeld_ || isSamplingParked_ || !isFollowingPointer()) return;
     QPointer<CursorOverlayController> self(this);
     const GenerationToken token = samplingHoldToken_;
     const bool held = window_->holdSampling([self, token](Duration sinceDeviceMotion) {
@@ -25,15 +27,21 @@ void CursorOverlayController::holdSamplingWhileFollowing() {
     if (!held) return;
     isSamplingHeld_ = true;
     // pollTimerStartedAt_ keeps the origin of the samples' grid, which noteMotionAt() needs.
+    startUnsampledTicks();
+}
+
+// Replaces the samples while they pause on the shown overlay.
+void CursorOverlayController::startUnsampledTicks() {
+    QPointer<CursorOverlayController> self(this);
     pollTimer_ = env_.queue.repeat(kReorderFrontPeriod, [self] {
-        if (self) self->heldTick();
+        if (self) self->unsampledTick();
     });
 }
 
-// Nothing to decide while the device moves: the window only goes back on top, as a sample
+// Nothing to decide while the samples pause: the window only goes back on top, as a sample
 // would have put it, and following is confirmed, which lets the surface notice a new primary
 // screen (it then stops following and hands sampling back).
-void CursorOverlayController::heldTick() {
+void CursorOverlayController::unsampledTick() {
     if (!window_) return;
     window_->orderFront();
     lastOrderedFrontAt_ = env_.clock.now();
@@ -52,10 +60,21 @@ void CursorOverlayController::handBackSampling(GenerationToken token, Duration s
     noteMotionAt(now - sinceDeviceMotion);
     stopHoldingSampling();
     pollTimer_.reset();
+    resumeSamplingOnGrid(firstSampleAfter(now));
+}
+
+// The timer starts again at `sample`, an instant of its grid, with the sample that the timer
+// running throughout would have taken there. A resume already due sooner stands.
+void CursorOverlayController::resumeSamplingOnGrid(Instant sample) {
+    if (gridResume_ && gridResumeAt_ <= sample) return;
+    cancelGridResume();
+    gridResumeAt_ = sample;
     QPointer<CursorOverlayController> self(this);
-    heldSamplingResume_ = env_.queue.schedule(firstSampleAfter(now) - now, [self] {
+    gridResume_ = env_.queue.schedule(std::max(sample - env_.clock.now(), 0.0), [self] {
         if (!self) return;
-        self->heldSamplingResume_.reset();
+        self->gridResume_.reset();
+        self->gridResumeAt_ = kDistantFuture;
+        self->stopParking();
         self->startPollTimer();
         self->sample();
     });
@@ -64,14 +83,27 @@ void CursorOverlayController::handBackSampling(GenerationToken token, Duration s
 void CursorOverlayController::stopHoldingSampling() {
     isSamplingHeld_ = false;
     samplingHoldToken_.advance();
-    if (heldSamplingResume_) heldSamplingResume_->cancel();
-    heldSamplingResume_.reset();
+    cancelGridResume();
+}
+
+void CursorOverlayController::cancelGridResume() {
+    if (gridResume_) gridResume_->cancel();
+    gridResume_.reset();
+    gridResumeAt_ = kDistantFuture;
 }
 
 // The first instant of the samples' grid after `instant`.
 Instant CursorOverlayController::firstSampleAfter(Instant instant) const {
     const double ticks = std::floor((instant - pollTimerStartedAt_) / kSamplingInterval + 1e-6);
     return pollTimerStartedAt_ + (std::max(ticks, -1.0) + 1.0) * kSamplingInterval;
+}
+
+// The first instant of the samples' grid at which a tick finds `deadline` reached: the one
+// after the interval that ends at the deadline, or the next when the tick's own rounding
+// leaves that one short of it.
+Instant CursorOverlayController::firstSampleReaching(Instant deadline) const {
+    const Instant sample = firstSampleAfter(deadline - kSamplingInterval);
+    return hasReached(deadline, sample) ? sample : sample + kSamplingInterval;
 }
 
 // The running samples would have seen the motion at their first sample after it, which may be

@@ -1,9 +1,16 @@
-// The 120 Hz sampling sleeps while the pointer rests and the overlay is hidden: then nothing
-// can change until the pointer moves, a reveal shows the overlay, or the cooldown runs out.
-// The motion monitor reports the first two kinds of movement, the reveals resume sampling
-// themselves, and a one-shot deadline stands in for the tick that would meet the cooldown.
+// The 120 Hz sampling sleeps while the pointer rests: then nothing can change until the
+// pointer moves, a reveal or a setting acts, or a deadline passes. The motion monitor reports
+// the first two kinds of movement, the reveals resume sampling themselves, and a one-shot
+// deadline stands in for the tick that would meet the cooldown (overlay hidden) or shrink the
+// overlay away (overlay shown).
+//
+// Shown, the sampler wakes on the grid of the samples it replaces, at the first one that
+// would have seen the pointer move or the hide time pass: the decisions come at the same
+// samples as they do with the timer running throughout.
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/CursorOverlayController.h"
 #include "engine/ElapsedTime.h"
@@ -19,6 +26,9 @@ namespace {
 constexpr Duration kRestBeforeParking = 1.0;
 // Bounds how late a pointer moved by a program, which no device reports, is noticed.
 constexpr Duration kParkedSamplePeriod = 0.25;
+// A program's warp moves the shown overlay visibly, so it is noticed within about one frame of
+// the halo's animation; a monitor's sample costs one wake-up, the timer's two.
+constexpr Duration kShownParkedSamplePeriod = 1.0 / 30.0;
 
 }  // namespace
 
@@ -31,16 +41,28 @@ void CursorOverlayController::connectMotionMonitor() {
 }
 
 // Only after a tick that found the overlay hidden: such a tick has done everything a further
-// still tick would do, apart from meeting the cooldown. The rest counts from the timer's start
-// too, since before that nobody looked: right after enabling, lastMovedAt_ may be long past.
+// still tick would do, apart from meeting the cooldown. The rest counts from enabling too,
+// since before that nobody looked: lastMovedAt_ may be long past then.
 bool CursorOverlayController::isRestingHidden() const {
-    const Instant restingSince = std::max(lastMovedAt_, pollTimerStartedAt_);
+    const Instant restingSince = std::max(lastMovedAt_, enabledAt_);
     return window_ && !window_->isVisible() &&
            hasElapsed(restingSince, kRestBeforeParking, env_.clock.now());
 }
 
+// Shown, one still sample is rest enough: the sampler resumes on its grid, so parking costs
+// the next move no latency. A shrink or a pulse animates the window, which the samples follow.
+bool CursorOverlayController::isRestingShown() const {
+    return window_ && window_->isVisible() && !isShrinkingOut_ && !isPulsing_ &&
+           !didLastTickSeeMotion_;
+}
+
 void CursorOverlayController::parkIfResting() {
-    if (!pollTimer_ || !env_.motionMonitor || !env_.motionMonitor->isAvailable()) return;
+    if (!pollTimer_ || isSamplingParked_ || isSamplingHeld_) return;
+    if (!env_.motionMonitor || !env_.motionMonitor->isAvailable()) return;
+    if (isRestingShown()) {
+        parkShown();
+        return;
+    }
     if (!isRestingHidden()) return;
     pollTimer_.reset();
     isSamplingParked_ = true;
@@ -48,10 +70,40 @@ void CursorOverlayController::parkIfResting() {
     armCooldownDeadline();
 }
 
+void CursorOverlayController::parkShown() {
+    isSamplingParked_ = true;
+    isParkedShown_ = true;
+    startUnsampledTicks();
+    env_.motionMonitor->startWatching(kShownParkedSamplePeriod);
+    // Only a sample may run the hide: it finds the time passed, or a warp that puts it off.
+    if (const std::optional<Instant> hideAt = shownHideTime()) {
+        const Instant now = env_.clock.now();
+        resumeSamplingOnGrid(std::max(firstSampleReaching(*hideAt), firstSampleAfter(now)));
+    }
+}
+
+// When the tick would shrink the resting overlay; none while the preview holds it.
+std::optional<Instant> CursorOverlayController::shownHideTime() const {
+    Instant hideAt = lastMovedAt_ + kHideDelay;
+    if (forcedVisibleUntil_) {
+        if (!std::isfinite(*forcedVisibleUntil_)) return std::nullopt;
+        hideAt = std::max(hideAt, *forcedVisibleUntil_);
+    }
+    return hideAt;
+}
+
+// Hidden, the samples start afresh. Shown, they go on from the next instant of their grid, so
+// that what the overlay does next comes at the sample the timer running throughout would have
+// taken.
 void CursorOverlayController::resumeSampling() {
     if (!isSamplingParked_) return;
+    const bool wasShown = isParkedShown_;
     stopParking();
-    startPollTimer();
+    if (wasShown) {
+        resumeSamplingOnGrid(firstSampleAfter(env_.clock.now()));
+    } else {
+        startPollTimer();
+    }
 }
 
 // lastMouseLocation_ still holds the sample taken before the rest, so this tick measures the
@@ -62,15 +114,26 @@ void CursorOverlayController::resumeSamplingWithTick() {
     tick();
 }
 
+// A resume on the grid that is still to come stays: it is the sampling that takes over.
 void CursorOverlayController::stopParking() {
     cancelCooldownDeadline();
     if (!isSamplingParked_) return;
+    // Shown, the timer runs the unsampled ticks.
+    if (isParkedShown_) pollTimer_.reset();
     isSamplingParked_ = false;
+    isParkedShown_ = false;
     env_.motionMonitor->stopWatching();
 }
 
+// Shown, the surface's follower has moved the window already; what the motion means waits for
+// the sample that would have seen it.
 void CursorOverlayController::handleRawMotion() {
-    if (isSamplingParked_) resumeSamplingWithTick();
+    if (!isSamplingParked_) return;
+    if (isParkedShown_) {
+        resumeSamplingOnGrid(firstSampleAfter(env_.clock.now()));
+    } else {
+        resumeSamplingWithTick();
+    }
 }
 
 void CursorOverlayController::handlePointerSampled(QPointF position) {
@@ -80,6 +143,10 @@ void CursorOverlayController::handlePointerSampled(QPointF position) {
         position.y() == lastMouseLocation_->y()) {
         return;
     }
+    // A sample due within one interval sees the move at the grid's own time.
+    if (isParkedShown_ && gridResume_ && gridResumeAt_ <= firstSampleAfter(env_.clock.now())) {
+        return;
+    }
     resumeSamplingWithTick();
 }
 
@@ -87,7 +154,8 @@ void CursorOverlayController::handlePointerSampled(QPointF position) {
 // cooldown; parked, the tick runs at that instant.
 void CursorOverlayController::armCooldownDeadline(Duration minimumDelay) {
     cancelCooldownDeadline();
-    if (!isSamplingParked_ || isCooldownSatisfied_) return;
+    // The shown overlay's rest ends in a shrink, which starts the cooldown afresh.
+    if (!isSamplingParked_ || isParkedShown_ || isCooldownSatisfied_) return;
     const Duration delay = lastMovedAt_ + cooldownDuration_ - env_.clock.now();
     // An infinite or undefined cooldown is never met by resting.
     if (!std::isfinite(delay)) return;

@@ -8,11 +8,6 @@
 #include "platform/PointerSource.h"
 
 namespace spotlark {
-namespace {
-
-constexpr Duration kHideDelay = 0.15;
-
-}  // namespace
 
 void CursorOverlayController::tick() {
     if (!window_) return;
@@ -26,6 +21,7 @@ void CursorOverlayController::tick() {
                               pointer.y() - lastMouseLocation_->y());
     }
     lastMouseLocation_ = pointer;
+    didLastTickSeeMotion_ = distance > 0.0;
     const Instant now = env_.clock.now();
 
     if (window_->isVisible() && !isShrinkingOut_) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -149,6 +151,27 @@ TEST_F(Follow, AFastDevicePausesTheSamplesUntilItRests) {
     EXPECT_LE(fixture.timeline.now(), lastMotion + 0.15 + kTick + 0.0005);
 }
 
+// The sampler parked on the shown overlay wakes on its grid for the device's first motion, and
+// hands over to the surface there as the running timer does.
+TEST_F(Follow, AFastDeviceTakesOverFromTheSamplerParkedOnTheShownOverlay) {
+    fixture.timeline.advance(kTick);
+    ASSERT_TRUE(fixture.engine().isSamplingParkedWhileShown());
+    Instant lastMotion = 0;
+    for (int i = 0; i < 100; ++i) {
+        deviceMove(3, 1);
+        lastMotion = fixture.timeline.now();
+        fixture.timeline.advance(0.004);
+    }
+    EXPECT_EQ(fixture.surfaces->samplingHolds, 1);
+    EXPECT_FALSE(fixture.engine().isSamplingParked());
+    EXPECT_FALSE(fixture.motion.isWatching());
+    while (!fixture.engine().isShrinkingOut() && fixture.timeline.now() < lastMotion + 1.0) {
+        fixture.timeline.advance(0.0005);
+    }
+    EXPECT_GT(fixture.timeline.now(), lastMotion + 0.15);
+    EXPECT_LE(fixture.timeline.now(), lastMotion + 0.15 + kTick + 0.0005);
+}
+
 // Whatever stops following (here a flash, whose pulse holds the window still) gives the samples
 // back at once, and they decide as usual from then on.
 TEST_F(Follow, StoppingFollowingDuringAFastMotionResumesTheSamples) {
@@ -167,21 +190,44 @@ TEST_F(Follow, StoppingFollowingDuringAFastMotionResumesTheSamples) {
     EXPECT_TRUE(fixture.engine().isShrinkingOut() || !shown()) << "no sample hid the overlay";
 }
 
+struct VisibilityChange {
+    Instant at;
+    bool shown;
+};
+
+// Notes when the overlay comes on screen and when it starts to leave, after each step of the
+// timeline, and then runs `alsoAfterEachStep`.
+void recordVisibility(EngineFixture& fixture, std::vector<VisibilityChange>& changes,
+                      std::function<void()> alsoAfterEachStep) {
+    fixture.timeline.setAfterEachStep([&fixture, &changes, also = std::move(alsoAfterEachStep)] {
+        const bool shown =
+            fixture.window() && fixture.window()->isVisible() && !fixture.engine().isShrinkingOut();
+        if (changes.empty() ? shown : changes.back().shown != shown) {
+            changes.push_back({fixture.timeline.now(), shown});
+        }
+        also();
+    });
+}
+
+// Starts the engine with the pointer at (640, 400).
+void startWith(EngineFixture& fixture, double cooldown, double threshold) {
+    fixture.store.values.insert("cursorOverlay.cooldownDuration", cooldown);
+    fixture.store.values.insert("cursorOverlay.movementThreshold", threshold);
+    fixture.pointer.at = {640, 400};
+    fixture.start();
+}
+
 // For one pointer path, made only of device moves at random instants, the engine whose surface
 // follows device motion shows and dismisses the overlay when an engine whose surface cannot
 // does, within one sampling interval.
 TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval) {
-    struct Change {
-        Instant at;
-        bool shown;
-    };
-    auto record = [](EngineFixture& fixture, std::vector<Change>& changes) {
-        fixture.timeline.setAfterEachStep([&fixture, &changes] {
-            const bool shown = fixture.window() && fixture.window()->isVisible() &&
-                               !fixture.engine().isShrinkingOut();
-            if (changes.empty() ? shown : changes.back().shown != shown) {
-                changes.push_back({fixture.timeline.now(), shown});
-            }
+    // Also counts the times the sampler parked on the shown overlay.
+    auto record = [](EngineFixture& fixture, std::vector<VisibilityChange>& changes,
+                     int& shownParks) {
+        recordVisibility(fixture, changes, [&fixture, &shownParks, wasParked = false]() mutable {
+            const bool parked = fixture.engine().isSamplingParkedWhileShown();
+            if (parked && !wasParked) ++shownParks;
+            wasParked = parked;
         });
     };
     for (unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
@@ -192,14 +238,12 @@ TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval)
         const double cooldown = std::uniform_real_distribution<double>(0.0, 1.5)(random);
         const double threshold = std::uniform_real_distribution<double>(0.0, 200.0)(random);
         for (EngineFixture* fixture : {&sampled, &following}) {
-            fixture->store.values.insert("cursorOverlay.cooldownDuration", cooldown);
-            fixture->store.values.insert("cursorOverlay.movementThreshold", threshold);
-            fixture->pointer.at = {640, 400};
-            fixture->start();
+            startWith(*fixture, cooldown, threshold);
         }
-        std::vector<Change> sampledChanges, followingChanges;
-        record(sampled, sampledChanges);
-        record(following, followingChanges);
+        std::vector<VisibilityChange> sampledChanges, followingChanges;
+        int sampledShownParks = 0, followingShownParks = 0;
+        record(sampled, sampledChanges, sampledShownParks);
+        record(following, followingChanges, followingShownParks);
 
         std::uniform_real_distribution<double> delta(-40.0, 40.0);
         std::uniform_real_distribution<double> shortPause(0.0, 0.03);
@@ -217,14 +261,87 @@ TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval)
         following.timeline.advance(3.0);
 
         ASSERT_GT(sampledChanges.size(), 10u) << "seed " << seed << ": too few reveals to compare";
-        EXPECT_GT(following.surfaces->samplingHolds, 10) << "seed " << seed
-                                                          << ": too few fast moves to compare";
+        EXPECT_GT(following.surfaces->samplingHolds, 10)
+            << "seed " << seed << ": too few fast moves to compare";
         EXPECT_EQ(sampled.surfaces->samplingHolds, 0);
+        EXPECT_GT(sampledShownParks, 10) << "seed " << seed << ": too few rests while shown";
+        EXPECT_GT(followingShownParks, 10) << "seed " << seed << ": too few rests while shown";
         ASSERT_EQ(followingChanges.size(), sampledChanges.size()) << "seed " << seed;
         for (std::size_t i = 0; i < sampledChanges.size(); ++i) {
             EXPECT_EQ(followingChanges[i].shown, sampledChanges[i].shown) << seed << " #" << i;
             EXPECT_NEAR(followingChanges[i].at, sampledChanges[i].at, kTick + 1e-9)
-                << "seed " << seed << ", change " << i << (sampledChanges[i].shown ? ", a reveal" : ", a hide");
+                << "seed " << seed << ", change " << i
+                << (sampledChanges[i].shown ? ", a reveal" : ", a hide");
+        }
+    }
+}
+
+// While the overlay is hidden for less than the second after which the sampler parks, its grid
+// is the running timer's throughout: parked on the shown overlay, it must then make the very
+// decisions of the timer running without pause, at the same samples, holds and all.
+TEST(ShownParkingAgreement, VisibilityDecisionsMatchTheRunningTimerAtTheSameSamples) {
+    // Also counts the steps after which the sampler was parked, on either overlay.
+    auto record = [](EngineFixture& fixture, std::vector<VisibilityChange>& changes,
+                     int(&parked)[2]) {
+        recordVisibility(fixture, changes, [&fixture, &parked] {
+            if (fixture.engine().isSamplingParked()) {
+                ++parked[fixture.engine().isSamplingParkedWhileShown()];
+            }
+        });
+    };
+    for (unsigned seed : {21u, 22u, 23u, 24u}) {
+        std::mt19937 random(seed);
+        const auto uniform = [&random](double from, double to) {
+            return std::uniform_real_distribution<double>(from, to)(random);
+        };
+        EngineFixture running(Sampling::continuous);
+        EngineFixture parking(Sampling::parksWhenResting);
+        EngineFixture* const fixtures[] = {&running, &parking};
+        std::vector<VisibilityChange> changes[2];
+        int parked[2][2] = {};  // steps after which each was parked, hidden and shown
+        const double cooldown = uniform(0.0, 0.3), threshold = uniform(0.0, 200.0);
+        for (int i : {0, 1}) {
+            // Neither surface follows: the samples alone place the overlay.
+            fixtures[i]->surfacesFollow = false;
+            startWith(*fixtures[i], cooldown, threshold);
+            record(*fixtures[i], changes[i], parked[i]);
+        }
+        for (int step = 0; step < 2000; ++step) {
+            const int what = std::uniform_int_distribution<int>(0, 99)(random);
+            // The long pauses are shorter than the second of rest after which the hidden
+            // overlay's sampler parks, also with a wake reveal's 0.4 s delay after them.
+            const double pause = what < 20 ? uniform(0.1, 0.45) : uniform(0.0, 0.05);
+            const double dx = uniform(-40.0, 40.0), dy = uniform(-40.0, 40.0);
+            for (EngineFixture* fixture : fixtures) {
+                fixture->timeline.advance(pause);
+                if (what == 0) {
+                    fixture->engine().flash();
+                } else if (what == 1) {
+                    emit fixture->events.didWake();
+                } else {
+                    fixture->deviceMove(dx, dy);
+                }
+            }
+            // The movement the hide delay counts from, too, is seen at the same sample.
+            const Instant movedParking = parking.engine().lastMovedAt();
+            const Instant movedRunning = running.engine().lastMovedAt();
+            ASSERT_TRUE(movedParking == movedRunning ||
+                        std::abs(movedParking - movedRunning) < 1e-6)
+                << "seed " << seed << ", step " << step << ": " << movedParking << " vs "
+                << movedRunning;
+        }
+        EXPECT_EQ(parked[1][false], 0) << "seed " << seed << ": the grid moved";
+        for (EngineFixture* fixture : fixtures) fixture->timeline.advance(9.0);
+
+        ASSERT_GT(changes[0].size(), 20u) << "seed " << seed;
+        EXPECT_GT(parked[1][true], 1000) << "seed " << seed;
+        EXPECT_EQ(parked[0][false] + parked[0][true], 0);
+        EXPECT_LT(parking.pointer.reads, running.pointer.reads) << "seed " << seed;
+        ASSERT_EQ(changes[1].size(), changes[0].size()) << "seed " << seed;
+        for (std::size_t i = 0; i < changes[0].size(); ++i) {
+            EXPECT_EQ(changes[1][i].shown, changes[0][i].shown) << seed << " #" << i;
+            EXPECT_NEAR(changes[1][i].at, changes[0][i].at, 1e-6)
+                << "seed " << seed << ", change " << i;
         }
     }
 }

@@ -9,7 +9,10 @@ FakeMotionMonitor::FakeMotionMonitor(MainQueue& queue, PointerSource& pointer)
 
 void FakeMotionMonitor::startWatching(Duration samplePeriod) {
     ++watchStarts;
-    sampler_ = queue_.repeat(samplePeriod, [this] { emit pointerSampled(pointer_.position()); });
+    sampler_ = queue_.repeat(samplePeriod, [this] {
+        ++samplesTaken;
+        emit pointerSampled(pointer_.position());
+    });
 }
 
 void FakeMotionMonitor::reportRawMotion() {

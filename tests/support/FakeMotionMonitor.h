@@ -24,6 +24,8 @@ public:
 
     bool available = true;
     int watchStarts = 0;
+    // Each one reads the pointer once.
+    int samplesTaken = 0;
 
 private:
     MainQueue& queue_;

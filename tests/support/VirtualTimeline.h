@@ -41,6 +41,9 @@ public:
     void setAfterEachStep(std::function<void()> check) { afterEachStep_ = std::move(check); }
 
     std::size_t pendingCount() const { return tasks_.size(); }
+    // When the last of the pending blocks and ticks is due; a real queue cannot time an
+    // infinite delay.
+    Instant lastPendingAt() const { return tasks_.empty() ? now_ : tasks_.rbegin()->first.first; }
 
 private:
     struct Task {
