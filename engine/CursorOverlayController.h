@@ -128,6 +128,8 @@ private:
     Instant firstSampleAfter(Instant instant) const;
     Instant firstSampleReaching(Instant deadline) const;
     void noteMotionAt(Instant motion);
+    void takeFollowedMotion();
+    bool putOffShownHide();
 
     // Window and placement.
     void rebuildContent();

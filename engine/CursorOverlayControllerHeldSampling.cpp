@@ -74,10 +74,38 @@ void CursorOverlayController::resumeSamplingOnGrid(Instant sample) {
         if (!self) return;
         self->gridResume_.reset();
         self->gridResumeAt_ = kDistantFuture;
+        if (self->isParkedShown_ && self->putOffShownHide()) return;
         self->stopParking();
         self->startPollTimer();
         self->sample();
     });
+}
+
+// Parked on the shown overlay, the surface moved the window with each device motion and told
+// nobody: the last motion counts from the sample that would have seen it, and the pointer is
+// where the surface put the window.
+void CursorOverlayController::takeFollowedMotion() {
+    const std::optional<QPointF> followed = window_->takeFollowedPointer();
+    if (!followed) return;
+    const bool moved = !lastMouseLocation_ || followed->x() != lastMouseLocation_->x() ||
+                       followed->y() != lastMouseLocation_->y();
+    lastMouseLocation_ = *followed;
+    const std::optional<Duration> since = window_->sinceFollowedMotion();
+    if (moved && since) noteMotionAt(env_.clock.now() - *since);
+}
+
+// At the hide time of the parked shown overlay: a device motion the surface followed since
+// puts the hide off, and the sampler stays parked until the new time. True when it does.
+// Without following, device motion resumed the samples already.
+bool CursorOverlayController::putOffShownHide() {
+    if (!window_->followsPointer()) return false;
+    takeFollowedMotion();
+    const std::optional<Instant> hideAt = shownHideTime();
+    if (!hideAt) return true;
+    const Instant due = firstSampleReaching(*hideAt);
+    if (due <= env_.clock.now()) return false;
+    resumeSamplingOnGrid(due);
+    return true;
 }
 
 void CursorOverlayController::stopHoldingSampling() {

@@ -66,7 +66,7 @@ void CursorOverlayController::parkIfResting() {
     if (!isRestingHidden()) return;
     pollTimer_.reset();
     isSamplingParked_ = true;
-    env_.motionMonitor->startWatching(kParkedSamplePeriod);
+    env_.motionMonitor->startWatching(kParkedSamplePeriod, true);
     armCooldownDeadline();
 }
 
@@ -74,7 +74,9 @@ void CursorOverlayController::parkShown() {
     isSamplingParked_ = true;
     isParkedShown_ = true;
     startUnsampledTicks();
-    env_.motionMonitor->startWatching(kShownParkedSamplePeriod);
+    // A surface that follows the pointer moves the window with the device by itself; what the
+    // motion means for the engine, a later hide, is taken from it when the hide is due.
+    env_.motionMonitor->startWatching(kShownParkedSamplePeriod, !window_->followsPointer());
     // Only a sample may run the hide: it finds the time passed, or a warp that puts it off.
     if (const std::optional<Instant> hideAt = shownHideTime()) {
         const Instant now = env_.clock.now();
@@ -125,8 +127,8 @@ void CursorOverlayController::stopParking() {
     env_.motionMonitor->stopWatching();
 }
 
-// Shown, the surface's follower has moved the window already; what the motion means waits for
-// the sample that would have seen it.
+// Shown, device motion is watched only when the surface cannot follow it: the sample that
+// would have seen the motion places the overlay.
 void CursorOverlayController::handleRawMotion() {
     if (!isSamplingParked_) return;
     if (isParkedShown_) {
@@ -138,6 +140,8 @@ void CursorOverlayController::handleRawMotion() {
 
 void CursorOverlayController::handlePointerSampled(QPointF position) {
     if (!isSamplingParked_) return;
+    // Where the surface has followed a device to is no program's move.
+    if (isParkedShown_) takeFollowedMotion();
     // Exact comparison, as the tick's distance is: any movement at all counts.
     if (lastMouseLocation_ && position.x() == lastMouseLocation_->x() &&
         position.y() == lastMouseLocation_->y()) {

@@ -44,6 +44,10 @@ public:
     // The pointer position following last put the window at, once: a sample may take it
     // instead of asking again, as it is no older than the last device motion.
     virtual std::optional<QPointF> takeFollowedPointer() = 0;
+    // Whether setFollowsPointer() took effect: devices move the window without the engine.
+    virtual bool followsPointer() const = 0;
+    // How long ago following last answered a device's motion; empty before it has.
+    virtual std::optional<Duration> sinceFollowedMotion() const = 0;
 
     // While following, a device that reports faster than the engine samples may have the
     // surface read the pointer as often itself. Then this returns true, and the engine's

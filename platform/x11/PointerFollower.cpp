@@ -113,6 +113,12 @@ std::optional<QPoint> PointerFollower::takeFollowedPosition() {
     return std::exchange(followedPosition_, std::nullopt);
 }
 
+std::optional<PointerFollower::Clock::duration> PointerFollower::sinceDeviceMotion() const {
+    std::lock_guard lock(mutex_);
+    if (!deviceMovedAt_) return std::nullopt;
+    return Clock::now() - *deviceMovedAt_;
+}
+
 bool PointerFollower::holdSampling(HandBack handBack) {
     std::lock_guard lock(mutex_);
     if (!following_ || !periodRunning_) return false;

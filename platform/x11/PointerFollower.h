@@ -68,6 +68,8 @@ public:
     // The root position of the pointer the window was last moved to for device motion, if it
     // was since the last call.
     std::optional<QPoint> takeFollowedPosition();
+    // How long ago the window was last moved for a device's motion; empty before it was.
+    std::optional<Clock::duration> sinceDeviceMotion() const;
 
     // While periods run (a fast device moves the pointer), the follower reads the pointer at
     // least as often as the engine samples it. Then this returns true and keeps `handBack`,

@@ -118,6 +118,13 @@ std::optional<QPointF> X11OverlaySurface::takeFollowedPointer() {
     return following_->coordinates.toEngine(QPointF(*position));
 }
 
+std::optional<Duration> X11OverlaySurface::sinceFollowedMotion() const {
+    if (!following_) return std::nullopt;
+    const std::optional<PointerFollower::Clock::duration> since = follower_.sinceDeviceMotion();
+    if (!since) return std::nullopt;
+    return std::chrono::duration<double>(*since).count();
+}
+
 bool X11OverlaySurface::holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) {
     if (!following_) return false;
     // Called on the follower's thread, or in stop(); the window, which outlives the follower,

@@ -41,6 +41,8 @@ public:
     void invalidateShadow() override;
     void setFollowsPointer(std::optional<QPointF> offset) override;
     std::optional<QPointF> takeFollowedPointer() override;
+    bool followsPointer() const override { return following_.has_value(); }
+    std::optional<Duration> sinceFollowedMotion() const override;
     bool holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) override;
 
     // For tests and diagnostics: the native window.

@@ -151,20 +151,28 @@ TEST_F(Follow, AFastDevicePausesTheSamplesUntilItRests) {
     EXPECT_LE(fixture.timeline.now(), lastMotion + 0.15 + kTick + 0.0005);
 }
 
-// The sampler parked on the shown overlay wakes on its grid for the device's first motion, and
-// hands over to the surface there as the running timer does.
-TEST_F(Follow, AFastDeviceTakesOverFromTheSamplerParkedOnTheShownOverlay) {
+// Parked on the shown overlay, the sampler stays parked while the surface follows a device, at
+// any rate: no sample places the window or asks where the pointer is, and the motion counts,
+// when the hide falls due, from the sample that would have seen it.
+TEST_F(Follow, AFastDeviceMovesTheParkedShownOverlayWithoutWakingTheSamples) {
     fixture.timeline.advance(kTick);
     ASSERT_TRUE(fixture.engine().isSamplingParkedWhileShown());
+    FakeOverlaySurface* window = fixture.window();
+    const int framesSet = window->framesSet;
+    const int reads = fixture.pointer.reads - fixture.motion.samplesTaken;
     Instant lastMotion = 0;
     for (int i = 0; i < 100; ++i) {
         deviceMove(3, 1);
         lastMotion = fixture.timeline.now();
         fixture.timeline.advance(0.004);
     }
-    EXPECT_EQ(fixture.surfaces->samplingHolds, 1);
-    EXPECT_FALSE(fixture.engine().isSamplingParked());
-    EXPECT_FALSE(fixture.motion.isWatching());
+    EXPECT_TRUE(fixture.engine().isSamplingParkedWhileShown());
+    EXPECT_FALSE(fixture.motion.watchesDeviceMotion()) << "each motion would wake the engine";
+    EXPECT_EQ(fixture.surfaces->samplingHolds, 0);
+    EXPECT_EQ(window->framesSet, framesSet) << "samples placed the window meanwhile";
+    EXPECT_EQ(fixture.pointer.reads - fixture.motion.samplesTaken, reads)
+        << "samples asked for the pointer meanwhile";
+    EXPECT_EQ(window->frame(), frameAtPointer());
     while (!fixture.engine().isShrinkingOut() && fixture.timeline.now() < lastMotion + 1.0) {
         fixture.timeline.advance(0.0005);
     }
@@ -249,6 +257,7 @@ TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval)
         std::uniform_real_distribution<double> shortPause(0.0, 0.03);
         std::uniform_real_distribution<double> longPause(0.1, 2.0);
         std::uniform_int_distribution<int> kind(0, 9);
+        int followedWhileParked = 0;
         for (int step = 0; step < 3000; ++step) {
             const double pause = kind(random) == 0 ? longPause(random) : shortPause(random);
             const double dx = delta(random), dy = delta(random);
@@ -256,13 +265,18 @@ TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval)
                 fixture->timeline.advance(pause);
                 fixture->deviceMove(dx, dy);
             }
+            if (following.engine().isSamplingParkedWhileShown()) ++followedWhileParked;
         }
         sampled.timeline.advance(3.0);
         following.timeline.advance(3.0);
 
         ASSERT_GT(sampledChanges.size(), 10u) << "seed " << seed << ": too few reveals to compare";
-        EXPECT_GT(following.surfaces->samplingHolds, 10)
-            << "seed " << seed << ": too few fast moves to compare";
+        // Fast moves from a running sampler have the surface hold it; from a parked one, the
+        // surface follows them alone.
+        EXPECT_GT(following.surfaces->samplingHolds, 0)
+            << "seed " << seed << ": no fast moves from a running sampler";
+        EXPECT_GT(followedWhileParked, 100)
+            << "seed " << seed << ": too few moves followed with the sampler parked";
         EXPECT_EQ(sampled.surfaces->samplingHolds, 0);
         EXPECT_GT(sampledShownParks, 10) << "seed " << seed << ": too few rests while shown";
         EXPECT_GT(followingShownParks, 10) << "seed " << seed << ": too few rests while shown";

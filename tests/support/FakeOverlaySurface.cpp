@@ -60,6 +60,11 @@ bool FakeOverlaySurface::holdSampling(std::function<void(Duration sinceDeviceMot
     return true;
 }
 
+std::optional<Duration> FakeOverlaySurface::sinceFollowedMotion() const {
+    if (!followOffset || !deviceMovedAt_ || !timeline_) return std::nullopt;
+    return timeline_->now() - *deviceMovedAt_;
+}
+
 void FakeOverlaySurface::followPointer(QPointF pointer) {
     if (!followOffset) return;
     frame_ = {pointer + *followOffset, frame_.size()};

@@ -42,6 +42,8 @@ public:
     void installContent(CursorStyle style) override;
     void invalidateShadow() override { ++shadowInvalidations; }
     void setFollowsPointer(std::optional<QPointF> offset) override;
+    bool followsPointer() const override { return followOffset.has_value(); }
+    std::optional<Duration> sinceFollowedMotion() const override;
     std::optional<QPointF> takeFollowedPointer() override;
     bool holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) override;
 
