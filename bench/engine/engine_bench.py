@@ -85,9 +85,10 @@ def header(arguments, timings, facts, priority):
         'second session with the haloRing style: hidden with the pointer still, and shown '
         'while the pointer moves by one point ten times a second. The tick is '
         "the rhythm of Spotlark's QueryPointer requests, recorded with the X RECORD extension "
-        f'for {timings.tick_window:g} s while the pointer was warped 20 times a second (no '
-        'device motion), from the connection that asked most: the mean from the X server\'s '
-        "stamps, the deviation from the recorder's arrival times (which add its own delays). "
+        f'for {timings.tick_window:g} s after each of those reveals had hidden again, while the '
+        'sampler ran on before parking, from the connection that asked most: the mean from '
+        "the X server's stamps, the deviation from the recorder's arrival times (which add "
+        'its own delays). '
         '"Above the same device with no Spotlark" subtracts the X server\'s CPU while the same '
         '200 Hz device moved the pointer on a desktop without Spotlark, measured once per run.',
     ]

@@ -26,7 +26,6 @@ DEVICE_RATES = (125, 1000)
 # overlay on screen.
 KEEP_SHOWN_RATE = 10
 # Warps a second while the tick is recorded: often enough to keep the overlay shown.
-TICK_WARP_RATE = 20
 
 
 @dataclasses.dataclass
@@ -35,7 +34,8 @@ class Timings:
 
     window: float = 10.0
     settle: float = 3.0
-    tick_window: float = 5.0
+    # After each hide the sampler runs until the pointer has rested a second (0.7 s).
+    tick_window: float = 0.5
     follow_moves: int = 200
     appearances: int = 8
     move_rate: int = 200
@@ -174,11 +174,15 @@ class Phases:
         return mapped - sent
 
     def measure_appearance(self):
+        """Each reveal, then the tick's rhythm while the sampler runs on after the hide."""
         delays = []
+        ticks = []
         for _ in range(self.timings.appearances):
             delays.append(self.reveal_after_rest())
             self.wait_hidden()
+            ticks.append(self.record_ticks())
         self.results['appear_delay'] = delays
+        self.results['tick'] = tick_rhythm(ticks)
 
     def measure_following(self):
         """Follow delay, then CPU and the tick's rhythm, all in one unbroken movement."""
@@ -201,18 +205,8 @@ class Phases:
             self.watcher.drain()
         finally:
             driver.stop()
-        # Warped, the pointer makes no device motion: the overlay follows on the tick alone.
-        # Warps far rarer than ticks keep the sampler the client that queries most.
-        warper = MoveDriver(self.session.display, self.watcher.pointer(), (1280, 800),
-                            TICK_WARP_RATE, warp=True)
-        warper.start()
-        try:
-            self.measure_tick_period(warper)
-            self.watcher.drain()
-        finally:
-            warper.stop()
         if self.watcher.unmaps != unmaps_before:
-            for key in ('follow_delay', 'move_cpu', 'tick'):
+            for key in ('follow_delay', 'move_cpu'):
                 self.problems[key] = 'the overlay hid during the movement'
         if driver.longest_gap >= HIDE_DELAY:
             self.problems['move_cpu'] = (f'the driver paused {driver.longest_gap * 1000:.0f} ms; '
@@ -263,28 +257,38 @@ class Phases:
         if missed:
             self.problems['follow_delay'] = f'{missed} moves never moved the overlay'
 
-    def measure_tick_period(self, driver):
-        """Measured while the pointer moves: the timer runs then whether or not it parks at rest."""
-        recorder = PointerQueryRecorder(self.session.display,
-                                        [self.watcher.connection, driver.connection])
+    def record_ticks(self):
+        """The pointer queries of the sampler that runs on, the overlay hidden and the pointer
+        still, until it has rested long enough to park: each tick asks the X server once."""
+        recorder = PointerQueryRecorder(self.session.display, [self.watcher.connection])
         recorder.start()
         time.sleep(self.timings.tick_window)
         recorder.stop()
-        queries = recorder.queries
-        if len(queries) < 3:
-            raise BenchmarkError('Spotlark did not query the pointer while it moved')
+        if len(recorder.queries) < 3:
+            raise BenchmarkError('Spotlark did not query the pointer after the overlay hid')
+        return recorder.queries
+
+
+def tick_rhythm(recordings):
+    """The tick's period over several recordings of the sampler's queries."""
+    spans = intervals = 0
+    arrival_gaps = []
+    late = 0
+    for queries in recordings:
         server_ms = [q[0] for q in queries]
         arrival_ms = [q[1] / 1e6 for q in queries]
-        server_gaps = [b - a for a, b in zip(server_ms, server_ms[1:])]
-        arrival_gaps = [b - a for a, b in zip(arrival_ms, arrival_ms[1:])]
-        self.results['tick'] = {
-            # The server's stamps are whole milliseconds, but over hundreds of ticks the span
-            # divided by the count is exact to microseconds and free of our own delays.
-            'mean': (server_ms[-1] - server_ms[0]) / (len(server_ms) - 1),
-            'stdev': statistics.pstdev(arrival_gaps),
-            'late': sum(1 for gap in server_gaps if gap > 1.5 * TICK * 1000),
-            'count': len(queries),
-        }
+        # The server's stamps are whole milliseconds, but over hundreds of ticks the span
+        # divided by the count is exact to microseconds and free of our own delays.
+        spans += server_ms[-1] - server_ms[0]
+        intervals += len(server_ms) - 1
+        arrival_gaps += [b - a for a, b in zip(arrival_ms, arrival_ms[1:])]
+        late += sum(1 for a, b in zip(server_ms, server_ms[1:]) if b - a > 1.5 * TICK * 1000)
+    return {
+        'mean': spans / intervals,
+        'stdev': statistics.pstdev(arrival_gaps),
+        'late': late,
+        'count': intervals + len(recordings),
+    }
 
 
 class HaloPhases:

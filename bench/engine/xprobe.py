@@ -116,7 +116,7 @@ class OverlayWatcher:
 
 class MoveDriver:
     """Moves the pointer in a square at `rate` moves a second from its own connection, as a
-    device does (XTest), or as a program does (`warp`, which makes no device motion).
+    device does (XTest).
 
     Every move is relative and small, and the moves never pause, so the overlay keeps
     following; the longest gap between two moves is kept to show that it never paused
@@ -126,9 +126,8 @@ class MoveDriver:
     STEP = 4
     STEPS_PER_SIDE = 60
 
-    def __init__(self, display_name, start, screen_size, rate, warp=False):
+    def __init__(self, display_name, start, screen_size, rate):
         self.connection = display.Display(display_name)
-        self.warp = warp
         self.period = 1.0 / rate
         self.position = tuple(start)
         self.log = []  # (send time, pointer position after the move), one per move
@@ -157,11 +156,7 @@ class MoveDriver:
             dx, dy = side[0] * self.STEP, side[1] * self.STEP
             self.position = (self.position[0] + dx, self.position[1] + dy)
             self.log.append((time.monotonic(), self.position))
-            if self.warp:
-                self.connection.screen().root.warp_pointer(*self.position)
-                self.connection.flush()
-            else:
-                move_pointer(self.connection, dx, dy)
+            move_pointer(self.connection, dx, dy)
             now = time.monotonic()
             self.longest_gap = max(self.longest_gap, now - previous)
             previous = now
