@@ -87,11 +87,11 @@ void CursorOverlayController::resumeSamplingOnGrid(Instant sample) {
 void CursorOverlayController::takeFollowedMotion() {
     const std::optional<QPointF> followed = window_->takeFollowedPointer();
     if (!followed) return;
-    const bool moved = !lastMouseLocation_ || followed->x() != lastMouseLocation_->x() ||
-                       followed->y() != lastMouseLocation_->y();
+    // Back where it was, the pointer still moved: the samples would have seen it in between.
     lastMouseLocation_ = *followed;
-    const std::optional<Duration> since = window_->sinceFollowedMotion();
-    if (moved && since) noteMotionAt(env_.clock.now() - *since);
+    if (const std::optional<Duration> since = window_->sinceFollowedMotion()) {
+        noteMotionAt(env_.clock.now() - *since);
+    }
 }
 
 // At the hide time of the parked shown overlay: a device motion the surface followed since

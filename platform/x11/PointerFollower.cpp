@@ -233,8 +233,9 @@ void PointerFollower::place(QPoint position, bool byDevice, bool startPeriod) {
     if (!following_) return;
     const std::optional<QRect> geometry = placement_(position);
     if (!geometry) return;
-    // A resample answers the main thread's own sample, which needs no second answer.
-    if (byDevice) {
+    // A resample answers the main thread's own sample, which needs no second answer. A device
+    // pushing against the screen's edge moves nothing.
+    if (byDevice && placedPointer_ != position) {
         followedPosition_ = position;
         deviceMovedAt_ = Clock::now();
     }

@@ -154,6 +154,30 @@ TEST_F(Follow, AFastDevicePausesTheSamplesUntilItRests) {
 // Parked on the shown overlay, the sampler stays parked while the surface follows a device, at
 // any rate: no sample places the window or asks where the pointer is, and the motion counts,
 // when the hide falls due, from the sample that would have seen it.
+// A hand that goes back and forth brings the pointer back where the engine last saw it; each
+// move still counts, as a sample between the moves would have seen it elsewhere.
+TEST_F(Follow, AHandGoingBackAndForthKeepsTheParkedShownOverlayShown) {
+    fixture.timeline.advance(kTick);
+    ASSERT_TRUE(fixture.engine().isSamplingParkedWhileShown());
+    Instant lastMotion = 0;
+    double dx = 6;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> pause(0.02, 0.08);
+    for (int i = 0; i < 150; ++i) {
+        fixture.timeline.advance(pause(random));
+        deviceMove(dx, 0);
+        lastMotion = fixture.timeline.now();
+        dx = -dx;
+        ASSERT_TRUE(shown()) << "move " << i;
+        ASSERT_FALSE(fixture.engine().isShrinkingOut()) << "move " << i;
+    }
+    while (!fixture.engine().isShrinkingOut() && fixture.timeline.now() < lastMotion + 1.0) {
+        fixture.timeline.advance(0.0005);
+    }
+    EXPECT_GT(fixture.timeline.now(), lastMotion + 0.15);
+    EXPECT_LE(fixture.timeline.now(), lastMotion + 0.15 + kTick + 0.0005);
+}
+
 TEST_F(Follow, AFastDeviceMovesTheParkedShownOverlayWithoutWakingTheSamples) {
     fixture.timeline.advance(kTick);
     ASSERT_TRUE(fixture.engine().isSamplingParkedWhileShown());
