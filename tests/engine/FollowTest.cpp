@@ -27,6 +27,15 @@ protected:
         fixture.deviceMove(dx, dy);
         fixture.timeline.advance(0.0);
     }
+    // The samples would have seen the last motion at their first tick after it, and started
+    // the shrink 0.15 s after that tick.
+    void expectShrinkWithinOneIntervalOfTheHideDelay(Instant lastMotion) {
+        while (!fixture.engine().isShrinkingOut() && fixture.timeline.now() < lastMotion + 1.0) {
+            fixture.timeline.advance(0.0005);
+        }
+        EXPECT_GT(fixture.timeline.now(), lastMotion + 0.15);
+        EXPECT_LE(fixture.timeline.now(), lastMotion + 0.15 + kTick + 0.0005);
+    }
     QRectF frameAtPointer() {
         const QSizeF size = fixture.engine().currentOverlaySize();
         return {anchoredOrigin(fixture.engine().style(), fixture.pointer.at, size), size};
@@ -142,13 +151,7 @@ TEST_F(Follow, AFastDevicePausesTheSamplesUntilItRests) {
     EXPECT_EQ(window->frame(), frameAtPointer());
     ASSERT_TRUE(shown());
 
-    // The samples would have seen the last motion at their first tick after it, and hidden
-    // the overlay 0.15 s after that tick.
-    while (!fixture.engine().isShrinkingOut() && fixture.timeline.now() < lastMotion + 1.0) {
-        fixture.timeline.advance(0.0005);
-    }
-    EXPECT_GT(fixture.timeline.now(), lastMotion + 0.15);
-    EXPECT_LE(fixture.timeline.now(), lastMotion + 0.15 + kTick + 0.0005);
+    expectShrinkWithinOneIntervalOfTheHideDelay(lastMotion);
 }
 
 // Parked on the shown overlay, the sampler stays parked while the surface follows a device, at
@@ -171,11 +174,7 @@ TEST_F(Follow, AHandGoingBackAndForthKeepsTheParkedShownOverlayShown) {
         ASSERT_TRUE(shown()) << "move " << i;
         ASSERT_FALSE(fixture.engine().isShrinkingOut()) << "move " << i;
     }
-    while (!fixture.engine().isShrinkingOut() && fixture.timeline.now() < lastMotion + 1.0) {
-        fixture.timeline.advance(0.0005);
-    }
-    EXPECT_GT(fixture.timeline.now(), lastMotion + 0.15);
-    EXPECT_LE(fixture.timeline.now(), lastMotion + 0.15 + kTick + 0.0005);
+    expectShrinkWithinOneIntervalOfTheHideDelay(lastMotion);
 }
 
 TEST_F(Follow, AFastDeviceMovesTheParkedShownOverlayWithoutWakingTheSamples) {
@@ -197,11 +196,7 @@ TEST_F(Follow, AFastDeviceMovesTheParkedShownOverlayWithoutWakingTheSamples) {
     EXPECT_EQ(fixture.pointer.reads - fixture.motion.samplesTaken, reads)
         << "samples asked for the pointer meanwhile";
     EXPECT_EQ(window->frame(), frameAtPointer());
-    while (!fixture.engine().isShrinkingOut() && fixture.timeline.now() < lastMotion + 1.0) {
-        fixture.timeline.advance(0.0005);
-    }
-    EXPECT_GT(fixture.timeline.now(), lastMotion + 0.15);
-    EXPECT_LE(fixture.timeline.now(), lastMotion + 0.15 + kTick + 0.0005);
+    expectShrinkWithinOneIntervalOfTheHideDelay(lastMotion);
 }
 
 // Whatever stops following (here a flash, whose pulse holds the window still) gives the samples
