@@ -94,6 +94,33 @@ std::optional<Instant> CursorOverlayController::shownHideTime() const {
     return hideAt;
 }
 
+// Parked on the shown overlay, the surface moved the window with each device motion and told
+// nobody: the last motion counts from the sample that would have seen it, and the pointer is
+// where the surface put the window.
+void CursorOverlayController::takeFollowedMotion() {
+    const std::optional<QPointF> followed = window_->takeFollowedPointer();
+    if (!followed) return;
+    // Back where it was, the pointer still moved: the samples would have seen it in between.
+    lastMouseLocation_ = *followed;
+    if (const std::optional<Duration> since = window_->sinceFollowedMotion()) {
+        noteMotionAt(env_.clock.now() - *since);
+    }
+}
+
+// At the hide time of the parked shown overlay: a device motion the surface followed since
+// puts the hide off, and the sampler stays parked until the new time. True when it does.
+// Without following, device motion resumed the samples already.
+bool CursorOverlayController::putOffShownHide() {
+    if (!window_->followsPointer()) return false;
+    takeFollowedMotion();
+    const std::optional<Instant> hideAt = shownHideTime();
+    if (!hideAt) return true;
+    const Instant due = firstSampleReaching(*hideAt);
+    if (due <= env_.clock.now()) return false;
+    resumeSamplingOnGrid(due);
+    return true;
+}
+
 // Hidden, the samples start afresh. Shown, they go on from the next instant of their grid, so
 // that what the overlay does next comes at the sample the timer running throughout would have
 // taken.

@@ -53,8 +53,6 @@ public:
 
     // Draws what changed now instead of at the next pass of the event loop.
     void renderNow();
-    // How many pictures the X server keeps for the window; for tests.
-    int keptPictureCount() const { return pictures_ ? pictures_->count() : 0; }
     // Sends the requests queued on Qt's connection now. Qt flushes it only when its own
     // connection has events to read, which may be long after a move or raise made from a
     // timer or another socket.
