@@ -122,7 +122,7 @@ private:
     void holdSamplingWhileFollowing();
     void startUnsampledTicks();
     void unsampledTick();
-    void handBackSampling(GenerationToken token, Duration sinceDeviceMotion);
+    void handBackSampling(GenerationToken token, Duration sinceFollowedMotion);
     void stopHoldingSampling();
     void cancelGridResume();
     Instant firstSampleAfter(Instant instant) const;

@@ -21,8 +21,8 @@ void CursorOverlayController::holdSamplingWhileFollowing() {
     if (!pollTimer_ || isSamplingHeld_ || isSamplingParked_ || !isFollowingPointer()) return;
     QPointer<CursorOverlayController> self(this);
     const GenerationToken token = samplingHoldToken_;
-    const bool held = window_->holdSampling([self, token](Duration sinceDeviceMotion) {
-        if (self) self->handBackSampling(token, sinceDeviceMotion);
+    const bool held = window_->holdSampling([self, token](Duration sinceFollowedMotion) {
+        if (self) self->handBackSampling(token, sinceFollowedMotion);
     });
     if (!held) return;
     isSamplingHeld_ = true;
@@ -51,13 +51,14 @@ void CursorOverlayController::unsampledTick() {
 // Following stops only through the surface, which then hands sampling back too. The last
 // followed position is taken here, so that the next sample does not count it as movement at
 // its own time.
-void CursorOverlayController::handBackSampling(GenerationToken token, Duration sinceDeviceMotion) {
+void CursorOverlayController::handBackSampling(GenerationToken token,
+                                               Duration sinceFollowedMotion) {
     if (!isSamplingHeld_ || token != samplingHoldToken_) return;
     if (const std::optional<QPointF> followed = window_->takeFollowedPointer()) {
         lastMouseLocation_ = *followed;
     }
     const Instant now = env_.clock.now();
-    noteMotionAt(now - sinceDeviceMotion);
+    noteMotionAt(now - sinceFollowedMotion);
     stopHoldingSampling();
     pollTimer_.reset();
     resumeSamplingOnGrid(firstSampleAfter(now));

@@ -6,7 +6,9 @@
 //
 // Shown, the sampler wakes on the grid of the samples it replaces, at the first one that
 // would have seen the pointer move or the hide time pass: the decisions come at the same
-// samples as they do with the timer running throughout.
+// samples as they do with the timer running throughout. A surface that follows the pointer
+// moves the shown overlay by itself, for devices and for programs alike, and the engine hears
+// of that motion only when the hide falls due.
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -27,7 +29,8 @@ constexpr Duration kRestBeforeParking = 1.0;
 // Bounds how late a pointer moved by a program, which no device reports, is noticed.
 constexpr Duration kParkedSamplePeriod = 0.25;
 // A program's warp moves the shown overlay visibly, so it is noticed within about one frame of
-// the halo's animation; a monitor's sample costs one wake-up, the timer's two.
+// the halo's animation; a monitor's or a following surface's check costs one wake-up, the
+// timer's sample two.
 constexpr Duration kShownParkedSamplePeriod = 1.0 / 30.0;
 
 }  // namespace
@@ -66,7 +69,7 @@ void CursorOverlayController::parkIfResting() {
     if (!isRestingHidden()) return;
     pollTimer_.reset();
     isSamplingParked_ = true;
-    env_.motionMonitor->startWatching(kParkedSamplePeriod, true);
+    env_.motionMonitor->startWatching(kParkedSamplePeriod);
     armCooldownDeadline();
 }
 
@@ -74,9 +77,14 @@ void CursorOverlayController::parkShown() {
     isSamplingParked_ = true;
     isParkedShown_ = true;
     startUnsampledTicks();
-    // A surface that follows the pointer moves the window with the device by itself; what the
-    // motion means for the engine, a later hide, is taken from it when the hide is due.
-    env_.motionMonitor->startWatching(kShownParkedSamplePeriod, !window_->followsPointer());
+    // A surface that follows the pointer moves the window by itself; what the motion means for
+    // the engine, a later hide, is taken from it when the hide is due. Its own checks for a
+    // warp cost no wake-up of the event loop.
+    if (window_->followsPointer()) {
+        window_->setFollowsProgramMoves(kShownParkedSamplePeriod);
+    } else {
+        env_.motionMonitor->startWatching(kShownParkedSamplePeriod);
+    }
     // Only a sample may run the hide: it finds the time passed, or a warp that puts it off.
     if (const std::optional<Instant> hideAt = shownHideTime()) {
         const Instant now = env_.clock.now();
@@ -94,9 +102,9 @@ std::optional<Instant> CursorOverlayController::shownHideTime() const {
     return hideAt;
 }
 
-// Parked on the shown overlay, the surface moved the window with each device motion and told
-// nobody: the last motion counts from the sample that would have seen it, and the pointer is
-// where the surface put the window.
+// Parked on the shown overlay, the surface moved the window with each device motion and each
+// program's move it found, and told nobody: the last motion counts from the sample that would
+// have seen it, and the pointer is where the surface put the window.
 void CursorOverlayController::takeFollowedMotion() {
     const std::optional<QPointF> followed = window_->takeFollowedPointer();
     if (!followed) return;
@@ -107,9 +115,9 @@ void CursorOverlayController::takeFollowedMotion() {
     }
 }
 
-// At the hide time of the parked shown overlay: a device motion the surface followed since
-// puts the hide off, and the sampler stays parked until the new time. True when it does.
-// Without following, device motion resumed the samples already.
+// At the hide time of the parked shown overlay: a motion the surface followed since puts the
+// hide off, and the sampler stays parked until the new time. True when it does. Without
+// following, the motion resumed the samples already.
 bool CursorOverlayController::putOffShownHide() {
     if (!window_->followsPointer()) return false;
     takeFollowedMotion();
@@ -148,13 +156,16 @@ void CursorOverlayController::stopParking() {
     cancelCooldownDeadline();
     if (!isSamplingParked_) return;
     // Shown, the timer runs the unsampled ticks.
-    if (isParkedShown_) pollTimer_.reset();
+    if (isParkedShown_) {
+        pollTimer_.reset();
+        if (window_) window_->setFollowsProgramMoves(std::nullopt);
+    }
     isSamplingParked_ = false;
     isParkedShown_ = false;
     env_.motionMonitor->stopWatching();
 }
 
-// Shown, device motion is watched only when the surface cannot follow it: the sample that
+// Shown, the monitor watches only when the surface cannot follow the pointer: the sample that
 // would have seen the motion places the overlay.
 void CursorOverlayController::handleRawMotion() {
     if (!isSamplingParked_) return;
@@ -167,7 +178,8 @@ void CursorOverlayController::handleRawMotion() {
 
 void CursorOverlayController::handlePointerSampled(QPointF position) {
     if (!isSamplingParked_) return;
-    // Where the surface has followed a device to is no program's move.
+    // Where a surface that began following after the park has followed a device to is no
+    // program's move.
     if (isParkedShown_) takeFollowedMotion();
     // Exact comparison, as the tick's distance is: any movement at all counts.
     if (lastMouseLocation_ && position.x() == lastMouseLocation_->x() &&

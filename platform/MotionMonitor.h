@@ -18,12 +18,12 @@ public:
     // sampler must keep running.
     virtual bool isAvailable() const = 0;
 
-    // Reports the pointer's position through pointerSampled() every `samplePeriod` seconds,
-    // and with `deviceMotion` device motion through rawMotion(), until stopWatching(). The
-    // periodic sample catches what devices do not report: a pointer moved by a program (a
-    // warp). It is done here rather than by the sampler's own timer so that a platform can
-    // answer it with a single wake-up.
-    virtual void startWatching(Duration samplePeriod, bool deviceMotion) = 0;
+    // Reports device motion through rawMotion(), and the pointer's position through
+    // pointerSampled() every `samplePeriod` seconds, until stopWatching(). The periodic
+    // sample catches what devices do not report: a pointer moved by a program (a warp). It is
+    // done here rather than by the sampler's own timer so that a platform can answer it with
+    // a single wake-up.
+    virtual void startWatching(Duration samplePeriod) = 0;
     virtual void stopWatching() = 0;
 
 signals:

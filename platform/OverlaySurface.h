@@ -46,15 +46,20 @@ public:
     virtual std::optional<QPointF> takeFollowedPointer() = 0;
     // Whether setFollowsPointer() took effect: devices move the window without the engine.
     virtual bool followsPointer() const = 0;
-    // How long ago following last answered a device's motion; empty before it has.
+    // How long ago following last answered a device's motion, or a program's move it was
+    // asked to check for; empty before it has.
     virtual std::optional<Duration> sinceFollowedMotion() const = 0;
+    // While following, the surface also reads the pointer every `checkPeriod` and follows it
+    // where a program moved it, which no device reports. Such a move counts as followed
+    // motion. Kept while following stops and starts again; empty ends the reads.
+    virtual void setFollowsProgramMoves(std::optional<Duration> checkPeriod) = 0;
 
     // While following, a device that reports faster than the engine samples may have the
     // surface read the pointer as often itself. Then this returns true, and the engine's
     // samples may pause: the surface calls `handBack` once, from the event loop, when it
-    // stops reading (the device came to rest, or following stopped), with the time since a
-    // device last moved the pointer. False, and `handBack` is dropped, when it is not reading.
-    virtual bool holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) = 0;
+    // stops reading (the device came to rest, or following stopped), with the time since the
+    // last followed motion. False, and `handBack` is dropped, when it is not reading.
+    virtual bool holdSampling(std::function<void(Duration sinceFollowedMotion)> handBack) = 0;
 };
 
 }  // namespace spotlark

@@ -1,11 +1,12 @@
 #include "platform/x11/PointerFollower.h"
 
 #include <poll.h>
-#include <xcb/xcbext.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <xcb/xcbext.h>
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -21,7 +22,7 @@ constexpr std::chrono::milliseconds kFastMotionGap{PointerFollower::kMovePeriodM
 
 }  // namespace
 
-PointerFollower::PointerFollower(const char* displayName) {
+PointerFollower::PointerFollower(const char* displayName) : programMoveCheck_(displayName) {
     int screenNumber = 0;
     events_ = xcb_connect(displayName, &screenNumber);
     requests_ = xcb_connect(displayName, nullptr);
@@ -33,9 +34,10 @@ PointerFollower::PointerFollower(const char* displayName) {
     serverTime_ = std::make_unique<ServerTimeAwait>(requests_);
     const char* problem = rawMotionProblem(events_);
     if (!problem) problem = serverTime_->problem();
+    if (!problem) problem = programMoveCheck_.problem();
     if (problem) {
-        qCInfo(lcFollow).nospace() << "The overlay follows the pointer on the sampling clock alone ("
-                                   << problem << ")";
+        qCInfo(lcFollow).nospace()
+            << "The overlay follows the pointer on the sampling clock alone (" << problem << ")";
         return;
     }
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -57,8 +59,7 @@ PointerFollower::~PointerFollower() {
     xcb_disconnect(events_);
 }
 
-void PointerFollower::start(xcb_window_t window, Placement placement,
-                            std::optional<QRect> placed) {
+void PointerFollower::start(xcb_window_t window, Placement placement, std::optional<QRect> placed) {
     if (!isAvailable()) return;
     {
         std::lock_guard lock(mutex_);
@@ -71,6 +72,8 @@ void PointerFollower::start(xcb_window_t window, Placement placement,
         following_ = true;
     }
     selectRawMotion(events_, root_, true);
+    // The thread starts the checks for a program's move, if they are asked for.
+    wake();
 }
 
 void PointerFollower::stop() {
@@ -98,6 +101,15 @@ void PointerFollower::resample() {
     wake();
 }
 
+void PointerFollower::checkForProgramMoves(std::optional<std::chrono::milliseconds> period) {
+    {
+        std::lock_guard lock(mutex_);
+        checkPeriodMs_.reset();
+        if (period) checkPeriodMs_ = std::uint32_t(std::max<long long>(period->count(), 1));
+    }
+    wake();
+}
+
 std::optional<QRect> PointerFollower::placedGeometry() const {
     std::lock_guard lock(mutex_);
     return placed_;
@@ -113,10 +125,10 @@ std::optional<QPoint> PointerFollower::takeFollowedPosition() {
     return std::exchange(followedPosition_, std::nullopt);
 }
 
-std::optional<PointerFollower::Clock::duration> PointerFollower::sinceDeviceMotion() const {
+std::optional<PointerFollower::Clock::duration> PointerFollower::sinceFollowedMotion() const {
     std::lock_guard lock(mutex_);
-    if (!deviceMovedAt_) return std::nullopt;
-    return Clock::now() - *deviceMovedAt_;
+    if (!followedMotionAt_) return std::nullopt;
+    return Clock::now() - *followedMotionAt_;
 }
 
 bool PointerFollower::holdSampling(HandBack handBack) {
@@ -134,7 +146,7 @@ bool PointerFollower::isRunningPeriods() const {
 void PointerFollower::handBack(std::unique_lock<std::mutex> lock) {
     HandBack handBack = std::exchange(handBack_, nullptr);
     const Clock::duration since =
-        deviceMovedAt_ ? Clock::now() - *deviceMovedAt_ : Clock::duration::max();
+        followedMotionAt_ ? Clock::now() - *followedMotionAt_ : Clock::duration::max();
     lock.unlock();
     if (handBack) handBack(since);
 }
@@ -145,13 +157,16 @@ void PointerFollower::wake() {
 }
 
 void PointerFollower::run() {
-    // What asks for a move: device motion, and the main thread's resample().
+    // What asks for a move: device motion, a program's move that a check found, and the main
+    // thread's resample().
     bool moved = false;
+    bool warped = false;
     bool pending = false;
     // The pointer position the last move was for.
     std::optional<QPoint> answered;
     std::chrono::steady_clock::time_point lastAnswered{};
     for (;;) {
+        warped = checkForProgramMove() || warped;
         if (periodQuery_) {
             void* reply = nullptr;
             xcb_generic_error_t* error = nullptr;
@@ -162,14 +177,13 @@ void PointerFollower::run() {
                 const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(reply);
                 // Motion read with the last period's answer may have come after that answer:
                 // the window is then behind the pointer and has one more period to go.
-                const bool behind =
-                    pointer && answered != QPoint(pointer->root_x, pointer->root_y);
+                const bool behind = pointer && answered != QPoint(pointer->root_x, pointer->root_y);
                 // Without motion or a resample the period ends with nothing to do, and the
                 // next motion is answered at once again.
-                if (pointer && (moved || pending || behind)) {
+                if (pointer && (moved || warped || pending || behind)) {
                     answered = QPoint(pointer->root_x, pointer->root_y);
-                    place(*answered, moved || behind, true);
-                    moved = pending = false;
+                    place(*answered, moved || warped || behind, true);
+                    moved = warped = pending = false;
                 }
                 std::free(reply);
                 if (!periodQuery_) {
@@ -183,7 +197,7 @@ void PointerFollower::run() {
             while (xcb_generic_event_t* event = xcb_poll_for_event(requests_)) std::free(event);
         } else {
             moved = readMotion() || moved;
-            if (moved || pending) {
+            if (moved || warped || pending) {
                 // Periods start only once motion comes faster than they last: a slower
                 // device's next report would otherwise wait for the end of one.
                 const auto now = std::chrono::steady_clock::now();
@@ -193,21 +207,23 @@ void PointerFollower::run() {
                     requests_, xcb_query_pointer(requests_, root_), nullptr);
                 if (pointer) {
                     answered = QPoint(pointer->root_x, pointer->root_y);
-                    place(*answered, moved, fast);
+                    place(*answered, moved || warped, fast);
                 }
                 std::free(pointer);
-                moved = pending = false;
+                moved = warped = pending = false;
                 continue;
             }
         }
-        if (xcb_connection_has_error(events_) || xcb_connection_has_error(requests_)) {
+        if (xcb_connection_has_error(events_) || xcb_connection_has_error(requests_) ||
+            programMoveCheck_.hasFailed()) {
             qCWarning(lcFollow, "Lost the X connection; the overlay follows the sampling clock");
             return;
         }
         // While a period runs, motion waits in its socket.
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0},
-                         {xcb_get_file_descriptor(periodQuery_ ? requests_ : events_), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        pollfd fds[3] = {{wakeFd_, POLLIN, 0},
+                         {xcb_get_file_descriptor(periodQuery_ ? requests_ : events_), POLLIN, 0},
+                         {programMoveCheck_.fileDescriptor(), POLLIN, 0}};
+        if (poll(fds, programMoveCheck_.isPending() ? 3 : 2, -1) < 0 && errno != EINTR) return;
         if (fds[0].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof count);
@@ -228,23 +244,36 @@ bool PointerFollower::readMotion() {
     return moved;
 }
 
-void PointerFollower::place(QPoint position, bool byDevice, bool startPeriod) {
+// The check's answer only says that the pointer went elsewhere: it may be older than a
+// device's motion answered meanwhile, so the move goes where a fresh query finds the pointer.
+bool PointerFollower::checkForProgramMove() {
+    std::optional<QPoint> position;
+    const bool answered = programMoveCheck_.takeAnswer(position);
+    std::lock_guard lock(mutex_);
+    if (!following_ || !checkPeriodMs_) return false;
+    if (!programMoveCheck_.isPending()) programMoveCheck_.send(*checkPeriodMs_);
+    if (!answered || !position || !placement_) return false;
+    if (placedPointer_) return *placedPointer_ != *position;
+    const std::optional<QRect> geometry = placement_(*position);
+    return geometry && (!placed_ || placed_->topLeft() != geometry->topLeft());
+}
+
+void PointerFollower::place(QPoint position, bool followed, bool startPeriod) {
     std::lock_guard lock(mutex_);
     if (!following_) return;
     const std::optional<QRect> geometry = placement_(position);
     if (!geometry) return;
     // A resample answers the main thread's own sample, which needs no second answer. A device
     // pushing against the screen's edge moves nothing.
-    if (byDevice && placedPointer_ != position) {
+    if (followed && placedPointer_ != position) {
         followedPosition_ = position;
-        deviceMovedAt_ = Clock::now();
+        followedMotionAt_ = Clock::now();
     }
     placedPointer_ = position;
     if (!placed_ || placed_->topLeft() != geometry->topLeft()) {
         const std::uint32_t values[2] = {std::uint32_t(geometry->x()),
                                          std::uint32_t(geometry->y())};
-        xcb_configure_window(requests_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
-                             values);
+        xcb_configure_window(requests_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
         placed_ = placed_ ? QRect(geometry->topLeft(), placed_->size()) : *geometry;
     }
     if (startPeriod) {

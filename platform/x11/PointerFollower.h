@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/x11/DelayedPointerQuery.h"
 #include "platform/x11/ServerTimeAwait.h"
 
 namespace spotlark {
@@ -26,6 +27,9 @@ namespace spotlark {
 // moved the pointer meanwhile the window goes there and the next period starts. So a fast
 // device costs one wake-up per period, however many events it sends, with its motion waiting
 // in the socket; a slower one costs two per report (the report and the query's reply).
+//
+// A program's move of the pointer reaches no device. While asked to, the follower also reads
+// the pointer now and then, and follows it there as it follows a device.
 //
 // Controlled from the main thread. Only the position changes: the window keeps its size.
 class PointerFollower final {
@@ -59,24 +63,29 @@ public:
     // Reads the pointer and moves the window to it soon, on the follower's thread: for a
     // pointer moved by a program, which no device reports.
     void resample();
+    // While following, reads the pointer every `period` too, and follows it where a program
+    // moved it; that counts as followed motion. Kept across stop() and start(); empty ends
+    // the reads.
+    void checkForProgramMoves(std::optional<std::chrono::milliseconds> period);
 
     // Where the window is, as far as the follower knows.
     std::optional<QRect> placedGeometry() const;
     // The root position of the pointer the follower last placed the window for; empty until
     // it has, after start().
     std::optional<QPoint> placedPointer() const;
-    // The root position of the pointer the window was last moved to for device motion, if it
-    // was since the last call.
+    // The root position of the pointer the window was last moved to for device motion or a
+    // program's move, if it was since the last call.
     std::optional<QPoint> takeFollowedPosition();
-    // How long ago the window was last moved for a device's motion; empty before it was.
-    std::optional<Clock::duration> sinceDeviceMotion() const;
+    // How long ago the window was last moved for a device's motion or a program's move; empty
+    // before it was.
+    std::optional<Clock::duration> sinceFollowedMotion() const;
 
     // While periods run (a fast device moves the pointer), the follower reads the pointer at
     // least as often as the engine samples it. Then this returns true and keeps `handBack`,
     // which the thread calls once the periods stop, or stop() once following does, with the
-    // time since the last device motion (the largest duration if there was none). False when
-    // no period runs.
-    using HandBack = std::function<void(Clock::duration sinceDeviceMotion)>;
+    // time since the last followed motion (the largest duration if there was none). False
+    // when no period runs.
+    using HandBack = std::function<void(Clock::duration sinceFollowedMotion)>;
     bool holdSampling(HandBack handBack);
     // Whether periods run while following: the window keeps moving with no call from the
     // main thread.
@@ -85,9 +94,12 @@ public:
 private:
     void run();
     bool readMotion();
+    // Takes the answer of a check for a program's move, if it came, and sends the next one
+    // when it is due; true if the pointer is not where the window was last placed for.
+    bool checkForProgramMove();
     // Moves the window for the pointer at `position`, and with `startPeriod` asks for the
-    // pointer at the end of a period; `byDevice`: for device motion.
-    void place(QPoint position, bool byDevice, bool startPeriod);
+    // pointer at the end of a period; `followed`: for motion nobody else has seen.
+    void place(QPoint position, bool followed, bool startPeriod);
     void wake();
     // Ends a hold, if one was taken: takes its callback under `lock`, then calls it without.
     void handBack(std::unique_lock<std::mutex> lock);
@@ -100,6 +112,9 @@ private:
     std::unique_ptr<ServerTimeAwait> serverTime_;
     // The query answered at the end of the period, while one runs.
     std::optional<unsigned int> periodQuery_;
+    // Reads for a program's move, on a connection of their own: the server holds each one
+    // back for the check's period, and the answers to motion cannot wait that long.
+    DelayedPointerQuery programMoveCheck_;
     int wakeFd_ = -1;
     std::thread thread_;
 
@@ -114,7 +129,8 @@ private:
     std::optional<QRect> placed_;
     std::optional<QPoint> placedPointer_;
     std::optional<QPoint> followedPosition_;
-    std::optional<Clock::time_point> deviceMovedAt_;
+    std::optional<Clock::time_point> followedMotionAt_;
+    std::optional<std::uint32_t> checkPeriodMs_;
     bool periodRunning_ = false;
     HandBack handBack_;
 };

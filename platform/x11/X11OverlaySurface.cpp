@@ -1,5 +1,7 @@
 #include "platform/x11/X11OverlaySurface.h"
 
+#include <cmath>
+
 #include "platform/x11/WindowGeometry.h"
 #include "platform/x11/X11PointerSource.h"
 
@@ -120,12 +122,20 @@ std::optional<QPointF> X11OverlaySurface::takeFollowedPointer() {
 
 std::optional<Duration> X11OverlaySurface::sinceFollowedMotion() const {
     if (!following_) return std::nullopt;
-    const std::optional<PointerFollower::Clock::duration> since = follower_.sinceDeviceMotion();
+    const std::optional<PointerFollower::Clock::duration> since = follower_.sinceFollowedMotion();
     if (!since) return std::nullopt;
     return std::chrono::duration<double>(*since).count();
 }
 
-bool X11OverlaySurface::holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) {
+void X11OverlaySurface::setFollowsProgramMoves(std::optional<Duration> checkPeriod) {
+    std::optional<std::chrono::milliseconds> period;
+    if (checkPeriod) {
+        period = std::chrono::milliseconds(std::llround(std::ceil(*checkPeriod * 1000.0 - 1e-6)));
+    }
+    follower_.checkForProgramMoves(period);
+}
+
+bool X11OverlaySurface::holdSampling(std::function<void(Duration sinceFollowedMotion)> handBack) {
     if (!following_) return false;
     // Called on the follower's thread, or in stop(); the window, which outlives the follower,
     // carries the call to the event loop.

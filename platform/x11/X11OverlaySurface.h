@@ -43,7 +43,8 @@ public:
     std::optional<QPointF> takeFollowedPointer() override;
     bool followsPointer() const override { return following_.has_value(); }
     std::optional<Duration> sinceFollowedMotion() const override;
-    bool holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) override;
+    void setFollowsProgramMoves(std::optional<Duration> checkPeriod) override;
+    bool holdSampling(std::function<void(Duration sinceFollowedMotion)> handBack) override;
 
     // For tests and diagnostics: the native window.
     const OverlayWindow& window() const { return *window_; }

@@ -190,7 +190,7 @@ TEST_F(Follow, AFastDeviceMovesTheParkedShownOverlayWithoutWakingTheSamples) {
         fixture.timeline.advance(0.004);
     }
     EXPECT_TRUE(fixture.engine().isSamplingParkedWhileShown());
-    EXPECT_FALSE(fixture.motion.watchesDeviceMotion()) << "each motion would wake the engine";
+    EXPECT_FALSE(fixture.motion.isWatching()) << "each motion would wake the engine";
     EXPECT_EQ(fixture.surfaces->samplingHolds, 0);
     EXPECT_EQ(window->framesSet, framesSet) << "samples placed the window meanwhile";
     EXPECT_EQ(fixture.pointer.reads - fixture.motion.samplesTaken, reads)

@@ -42,7 +42,14 @@ protected:
         fixture.rest(0.5);
         ASSERT_TRUE(shown(fixture));
         ASSERT_TRUE(fixture.engine().isSamplingParkedWhileShown());
-        ASSERT_TRUE(fixture.motion.isWatching());
+        ASSERT_TRUE(fixture.window()->checksForProgramMoves());
+        ASSERT_FALSE(fixture.motion.isWatching()) << "the surface follows every motion itself";
+    }
+    // Whether anything looks for the pointer's motion while the sampler is parked: the
+    // monitor, or a surface that follows the pointer.
+    static bool watching(const EngineFixture& fixture) {
+        return fixture.motion.isWatching() ||
+               (fixture.window() && fixture.window()->checksForProgramMoves());
     }
     static bool shown(const EngineFixture& fixture) {
         return fixture.window() && fixture.window()->isVisible();
@@ -78,7 +85,7 @@ TEST_F(Parking, ParksOnTheShownOverlayAfterAStillSampleButNotWhileShrinkingOrPul
     EXPECT_FALSE(engine.isSamplingParked()) << "the reveal resumes the samples";
     fixture.timeline.advance(kTick);
     EXPECT_TRUE(engine.isSamplingParkedWhileShown()) << "held and still";
-    EXPECT_TRUE(fixture.motion.isWatching());
+    EXPECT_TRUE(watching(fixture));
     const int fronts = fixture.surfaces->orderFronts;
     const Instant parkedAt = fixture.timeline.now();
     fixture.rest(10.0);
@@ -94,7 +101,7 @@ TEST_F(Parking, ParksOnTheShownOverlayAfterAStillSampleButNotWhileShrinkingOrPul
     engine.setPreviewHold(false);
     ASSERT_TRUE(engine.isShrinkingOut());
     EXPECT_FALSE(engine.isSamplingParked()) << "shrinking";
-    EXPECT_FALSE(fixture.motion.isWatching());
+    EXPECT_FALSE(watching(fixture));
     fixture.rest(0.1);
     ASSERT_TRUE(engine.isShrinkingOut());
     EXPECT_FALSE(engine.isSamplingParked()) << "shrinking";
@@ -250,7 +257,7 @@ TEST_F(Parking, EveryRevealResumesTheTimerSoTheOverlayFollowsThePointer) {
             parkAtRest(local, parkedShown);
             c.reveal(local);
             EXPECT_FALSE(local.engine().isSamplingParked());
-            EXPECT_FALSE(local.motion.isWatching());
+            EXPECT_FALSE(watching(local));
             ASSERT_TRUE(shown(local));
             // A program's move is sampled within a tick: the timer runs, nothing waits a quarter.
             local.warp(local.pointer.at + QPointF(30, 0));
@@ -276,7 +283,7 @@ TEST_F(Parking, DisablingOrDestroyingAParkedEngineStopsEveryWakeUp) {
         EngineFixture local(Sampling::parksWhenResting);
         parkAtRest(local, parkedShown);
         local.engine().disable();
-        EXPECT_FALSE(local.motion.isWatching());
+        EXPECT_FALSE(watching(local));
         EXPECT_FALSE(local.engine().hasPollTimer());
         const int reads = local.pointer.reads;
         const int fronts = local.surfaces->orderFronts;
@@ -290,7 +297,7 @@ TEST_F(Parking, DisablingOrDestroyingAParkedEngineStopsEveryWakeUp) {
         ASSERT_TRUE(local.engine().isSamplingParked());
         if (parkedShown) parkShownByWake(local);
         local.destroyEngine();
-        EXPECT_FALSE(local.motion.isWatching());
+        EXPECT_FALSE(watching(local));
         local.rest(60.0);
     }
 }
@@ -483,24 +490,28 @@ TEST_F(Parking, AProgramsMoveOfTheShownOverlaysPointerIsFollowedWithinOneFrameOf
     };
     for (const Case& c : cases) {
         for (double phase : {0.0, 0.0041, 0.0117, 0.0299}) {
-            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(phase));
-            EngineFixture local(Sampling::parksWhenResting);
-            local.startRevealed();
-            c.hold(local);
-            local.rest(c.warpAfter + phase);
-            ASSERT_TRUE(local.engine().isSamplingParkedWhileShown());
-            local.warp(local.pointer.at + QPointF(-60, 25));
-            const Instant warpedAt = local.timeline.now();
-            const QPointF origin = local.pointer.at - QPointF(0, 72);
-            while (local.window()->frame().topLeft() != origin &&
-                   local.timeline.now() < warpedAt + 1.0) {
-                local.timeline.advance(0.001);
+            for (bool follows : {true, false}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(phase) +
+                             (follows ? ", the surface follows" : ", the monitor samples"));
+                EngineFixture local(Sampling::parksWhenResting);
+                local.surfacesFollow = follows;
+                local.startRevealed();
+                c.hold(local);
+                local.rest(c.warpAfter + phase);
+                ASSERT_TRUE(local.engine().isSamplingParkedWhileShown());
+                local.warp(local.pointer.at + QPointF(-60, 25));
+                const Instant warpedAt = local.timeline.now();
+                const QPointF origin = local.pointer.at - QPointF(0, 72);
+                while (local.window()->frame().topLeft() != origin &&
+                       local.timeline.now() < warpedAt + 1.0) {
+                    local.timeline.advance(0.001);
+                }
+                EXPECT_LE(local.timeline.now() - warpedAt, 1.0 / 30.0 + 0.001);
+                local.rest(0.1);
+                EXPECT_TRUE(shown(local));
+                EXPECT_FALSE(local.engine().isShrinkingOut());
+                EXPECT_EQ(local.window()->frame().topLeft(), origin);
             }
-            EXPECT_LE(local.timeline.now() - warpedAt, 1.0 / 30.0 + 0.001);
-            local.rest(0.1);
-            EXPECT_TRUE(shown(local));
-            EXPECT_FALSE(local.engine().isShrinkingOut());
-            EXPECT_EQ(local.window()->frame().topLeft(), origin);
         }
     }
 }

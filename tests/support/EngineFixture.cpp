@@ -30,7 +30,7 @@ CursorOverlayController& EngineFixture::start() {
                                   shortcuts,
                                   [this]() -> std::shared_ptr<OverlaySurface> {
                                       auto surface = std::make_shared<FakeOverlaySurface>(
-                                          surfaces, surfacesFollow, &timeline);
+                                          surfaces, surfacesFollow, &timeline, &pointer);
                                       lastSurface_ = surface;
                                       return surface;
                                   },

@@ -14,17 +14,13 @@ public:
     FakeMotionMonitor(MainQueue& queue, PointerSource& pointer);
 
     bool isAvailable() const override { return available; }
-    void startWatching(Duration samplePeriod, bool deviceMotion) override;
-    void stopWatching() override {
-        sampler_.reset();
-        watchesDeviceMotion_ = false;
-    }
+    void startWatching(Duration samplePeriod) override;
+    void stopWatching() override { sampler_.reset(); }
 
     // What a mouse's movement makes the display send; it arrives from the event loop, after
     // the caller's own work.
     void reportRawMotion();
     bool isWatching() const { return sampler_ != nullptr; }
-    bool watchesDeviceMotion() const { return watchesDeviceMotion_; }
 
     bool available = true;
     int watchStarts = 0;
@@ -35,7 +31,6 @@ private:
     MainQueue& queue_;
     PointerSource& pointer_;
     std::unique_ptr<RepeatingTimer> sampler_;
-    bool watchesDeviceMotion_ = false;
 };
 
 }  // namespace spotlark::testing

@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "FakePointer.h"
 #include "VirtualTimeline.h"
 
 namespace spotlark::testing {
 
 FakeOverlaySurface::FakeOverlaySurface(std::shared_ptr<SurfaceLog> log, bool canFollow,
-                                       VirtualTimeline* timeline)
-    : canFollow(canFollow), log_(std::move(log)), timeline_(timeline) {
+                                       VirtualTimeline* timeline, const FakePointer* pointer)
+    : canFollow(canFollow), log_(std::move(log)), timeline_(timeline), pointer_(pointer) {
     ++log_->created;
 }
 
@@ -53,7 +54,7 @@ std::optional<QPointF> FakeOverlaySurface::takeFollowedPointer() {
     return std::exchange(followed_, std::nullopt);
 }
 
-bool FakeOverlaySurface::holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) {
+bool FakeOverlaySurface::holdSampling(std::function<void(Duration sinceFollowedMotion)> handBack) {
     if (!followOffset || !periodsEnd_) return false;
     handBack_ = std::move(handBack);
     ++log_->samplingHolds;
@@ -61,8 +62,23 @@ bool FakeOverlaySurface::holdSampling(std::function<void(Duration sinceDeviceMot
 }
 
 std::optional<Duration> FakeOverlaySurface::sinceFollowedMotion() const {
-    if (!followOffset || !deviceMovedAt_ || !timeline_) return std::nullopt;
-    return timeline_->now() - *deviceMovedAt_;
+    if (!followOffset || !followedMotionAt_ || !timeline_) return std::nullopt;
+    return timeline_->now() - *followedMotionAt_;
+}
+
+void FakeOverlaySurface::setFollowsProgramMoves(std::optional<Duration> checkPeriod) {
+    programMoveChecks_.reset();
+    if (!checkPeriod || !timeline_ || !pointer_) return;
+    programMoveChecks_ = timeline_->repeat(*checkPeriod, [this] { checkForProgramMove(); });
+}
+
+// Read as the platform reads it, on a connection of its own: not one of the engine's reads.
+void FakeOverlaySurface::checkForProgramMove() {
+    if (!followOffset || frame_.topLeft() == pointer_->at + *followOffset) return;
+    frame_ = {pointer_->at + *followOffset, frame_.size()};
+    frames.push_back(frame_);
+    followed_ = pointer_->at;
+    followedMotionAt_ = timeline_->now();
 }
 
 void FakeOverlaySurface::followPointer(QPointF pointer) {
@@ -72,13 +88,13 @@ void FakeOverlaySurface::followPointer(QPointF pointer) {
     followed_ = pointer;
     if (!timeline_) return;
     const Instant now = timeline_->now();
-    if (periodsEnd_ || (deviceMovedAt_ && now - *deviceMovedAt_ < kFastMotionGap)) {
+    if (periodsEnd_ || (followedMotionAt_ && now - *followedMotionAt_ < kFastMotionGap)) {
         periodsEnd_ = now + kPeriod;
         if (!periodsCheck_) {
             periodsCheck_ = timeline_->schedule(kPeriod, [this] { endPeriodsIfDue(); });
         }
     }
-    deviceMovedAt_ = now;
+    followedMotionAt_ = now;
 }
 
 void FakeOverlaySurface::endPeriodsIfDue() {
@@ -105,7 +121,8 @@ void FakeOverlaySurface::stopFollowing() {
 void FakeOverlaySurface::handBack() {
     std::function<void(Duration)> handBack = std::exchange(handBack_, nullptr);
     if (!handBack) return;
-    const Duration since = deviceMovedAt_ ? timeline_->now() - *deviceMovedAt_ : kDistantFuture;
+    const Duration since =
+        followedMotionAt_ ? timeline_->now() - *followedMotionAt_ : kDistantFuture;
     timeline_->after(0.0, [handBack, since] { handBack(since); });
 }
 

@@ -20,13 +20,15 @@ struct SurfaceLog {
     int samplingHolds = 0;
 };
 
+class FakePointer;
 class VirtualTimeline;
 
 class FakeOverlaySurface final : public OverlaySurface {
 public:
-    // Without a timeline the surface never reads the pointer itself.
+    // Without a timeline the surface never reads the pointer itself; without a pointer it
+    // never finds a program's move.
     FakeOverlaySurface(std::shared_ptr<SurfaceLog> log, bool canFollow = true,
-                       VirtualTimeline* timeline = nullptr);
+                       VirtualTimeline* timeline = nullptr, const FakePointer* pointer = nullptr);
     ~FakeOverlaySurface() override;
 
     QRectF frame() const override { return frame_; }
@@ -44,8 +46,10 @@ public:
     void setFollowsPointer(std::optional<QPointF> offset) override;
     bool followsPointer() const override { return followOffset.has_value(); }
     std::optional<Duration> sinceFollowedMotion() const override;
+    void setFollowsProgramMoves(std::optional<Duration> checkPeriod) override;
+    bool checksForProgramMoves() const { return programMoveChecks_ != nullptr; }
     std::optional<QPointF> takeFollowedPointer() override;
-    bool holdSampling(std::function<void(Duration sinceDeviceMotion)> handBack) override;
+    bool holdSampling(std::function<void(Duration sinceFollowedMotion)> handBack) override;
 
     // A device moved the pointer to `pointer`: a surface that follows puts itself there, as a
     // platform does between the engine's samples. Reports closer together than 7 ms make it
@@ -70,16 +74,19 @@ private:
     static constexpr Duration kPeriod = 0.005;
 
     void stopFollowing();
+    void checkForProgramMove();
     void endPeriodsIfDue();
     void handBack();
 
     std::shared_ptr<SurfaceLog> log_;
     VirtualTimeline* timeline_;
+    const FakePointer* pointer_;
+    std::unique_ptr<RepeatingTimer> programMoveChecks_;
     QRectF frame_;
     double alpha_ = 1.0;
     bool visible_ = false;
     std::optional<QPointF> followed_;
-    std::optional<Instant> deviceMovedAt_;
+    std::optional<Instant> followedMotionAt_;
     std::optional<Instant> periodsEnd_;
     std::unique_ptr<WorkItem> periodsCheck_;
     std::function<void(Duration)> handBack_;

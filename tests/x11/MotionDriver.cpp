@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::free(reply);
     });
-    monitor.startWatching(3600.0, true);
+    monitor.startWatching(3600.0);
     std::puts("ready");
     std::fflush(stdout);
     return app.exec();

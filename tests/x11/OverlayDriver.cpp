@@ -50,6 +50,13 @@ struct Driver {
         } else if (command == "followed") {
             const std::optional<QPointF> p = surface->takeFollowedPointer();
             return p ? QString("ok %1 %2").arg(p->x()).arg(p->y()) : QString("ok none");
+        } else if (command == "checkmoves") {
+            surface->setFollowsProgramMoves(words.value(1) == "off"
+                                                ? std::nullopt
+                                                : std::optional(words.value(1).toDouble()));
+        } else if (command == "since") {
+            const std::optional<double> since = surface->sinceFollowedMotion();
+            return since ? QString("ok %1").arg(*since) : QString("ok none");
         } else if (command == "hold") {
             handedBack.reset();
             const bool held = surface->holdSampling([this](double since) { handedBack = since; });

@@ -159,6 +159,31 @@ class PointerFollowerTest(unittest.TestCase):
         self.wait_for_position((700, 300), "the window on the pointer, not on the old sample")
         self.assertTrue(self.stays_at((700, 300)))
 
+    def test_while_asked_a_programs_move_is_followed_and_counts_as_followed_motion(self):
+        self.driver(ARROW_OFFSET)
+        self.driver("checkmoves 0.0333")
+        self.assertTrue(self.stays_at((500, 400)), "a still pointer moves nothing")
+        self.assertEqual(self.driver("since"), "none")
+        self.device_move(30, 20)
+        self.wait_for_position((530, 420), "the window on the moved pointer")
+        self.driver("followed")
+        self.x.screen().root.warp_pointer(700, 300)
+        self.x.sync()
+        self.wait_for_position((700, 300), "the window on the warped pointer")
+        self.assertEqual(self.driver("followed"), f"700 {SCREEN_HEIGHT - 300}")
+        self.assertLess(float(self.driver("since")), 1.0)
+
+        # The checks outlast a restart of following, and end when asked.
+        self.driver("unfollow")
+        self.driver(ARROW_OFFSET)
+        self.x.screen().root.warp_pointer(650, 350)
+        self.x.sync()
+        self.wait_for_position((650, 350), "the window on the pointer warped again")
+        self.driver("checkmoves off")
+        self.x.screen().root.warp_pointer(600, 300)
+        self.x.sync()
+        self.assertTrue(self.stays_at((650, 350)), "no checks: a warp alone moves nothing")
+
     def test_after_following_frames_apply_as_set_and_devices_no_longer_move_the_window(self):
         self.driver(ARROW_OFFSET)
         self.device_move(30, 20)

@@ -26,9 +26,9 @@ X11MotionMonitor::X11MotionMonitor(QObject* parent) : MotionMonitor(parent) {
     available_ = true;
 }
 
-void X11MotionMonitor::startWatching(Duration samplePeriod, bool deviceMotion) {
+void X11MotionMonitor::startWatching(Duration samplePeriod) {
     if (!available_) return;
-    selectRawMotion(connection_.get(), connection_.root(), deviceMotion);
+    selectRawMotion(connection_.get(), connection_.root(), true);
     sampler_.start(int(std::ceil(samplePeriod * 1000.0 - 1e-6)),
                    [this](QPoint rootPosition) { handleSample(rootPosition); });
 }

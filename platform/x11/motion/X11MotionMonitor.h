@@ -17,7 +17,7 @@ public:
     explicit X11MotionMonitor(QObject* parent = nullptr);
 
     bool isAvailable() const override { return available_; }
-    void startWatching(Duration samplePeriod, bool deviceMotion) override;
+    void startWatching(Duration samplePeriod) override;
     void stopWatching() override;
 
 private:
