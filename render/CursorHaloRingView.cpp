@@ -41,6 +41,12 @@ int phaseIndex(double angle) {
     return static_cast<int>(nearest) % kPhases;
 }
 
+// The picture of `phase` in `palette`: its name among the pictures a window keeps.
+QByteArray pictureName(int phase, const std::array<QColor, 2>& palette) {
+    return QByteArray::number(phase) + ' ' + QByteArray::number(palette[0].rgba()) + ' ' +
+           QByteArray::number(palette[1].rgba());
+}
+
 // Logical points to device pixels by a uniform scale and a translation, as the painter of a
 // window or of an image has it.
 bool isAxisAligned(const QTransform& transform) {
@@ -94,7 +100,7 @@ void CursorHaloRingView::didChangeOnScreen() {
 
 void CursorHaloRingView::updateAnimation() {
     if (!window()) return;
-    if (!isOnScreen()) {
+    if (!isOnScreen() || isAnimationCarried()) {
         animationTimer_.reset();
         if (!offScreenSince_) offScreenSince_ = std::chrono::steady_clock::now();
         return;
@@ -135,9 +141,18 @@ void CursorHaloRingView::turn() {
 std::optional<QByteArray> CursorHaloRingView::pictureKey() const {
     const int phase = phaseIndex(rotationAngle_);
     if (phase < 0) return std::nullopt;
+    return pictureName(phase, haloPalette());
+}
+
+std::optional<StyleView::PictureCycle> CursorHaloRingView::pictureCycle() const {
+    const int phase = phaseIndex(rotationAngle_);
+    if (phase < 0) return std::nullopt;
     const std::array<QColor, 2> palette = haloPalette();
-    return QByteArray::number(phase) + ' ' + QByteArray::number(palette[0].rgba()) + ' ' +
-           QByteArray::number(palette[1].rgba());
+    PictureCycle cycle{{}, kAnimationPeriod};
+    for (int tick = 1; tick <= kPhases; ++tick) {
+        cycle.keys.push_back(pictureName((phase + tick) % kPhases, palette));
+    }
+    return cycle;
 }
 
 int CursorHaloRingView::cachedFrameCount() const {

@@ -36,13 +36,15 @@ public:
     void draw(QPainter& painter) const override;
     // The turn's phase and the palette: the picture repeats every 20 ticks.
     std::optional<QByteArray> pictureKey() const override;
+    std::optional<PictureCycle> pictureCycle() const override;
 
     // Radians added to every arc's start. The animation owns it; tests and the pictures tool
     // set it directly.
     double rotationAngle() const { return rotationAngle_; }
     void setRotationAngle(double angle) { rotationAngle_ = angle; }
-    // The timer runs while the view is in a window that is on screen. Off screen the angle is
-    // not touched; back on screen it moves on by the ticks that would have run meanwhile.
+    // The timer runs while the view is in a window that is on screen and shows the view's
+    // animation itself. Otherwise the angle is not touched; back on screen it moves on by the
+    // ticks that would have run meanwhile.
     bool isAnimating() const { return animationTimer_ != nullptr; }
 
     // One tick of the animation: add π/100; strictly above 2π, take 2π off (exactly 2π

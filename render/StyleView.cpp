@@ -33,4 +33,10 @@ void StyleView::setOnScreen(bool onScreen) {
     didChangeOnScreen();
 }
 
+void StyleView::setAnimationCarried(bool carried) {
+    if (carried == animationCarried_) return;
+    animationCarried_ = carried;
+    didChangeOnScreen();
+}
+
 }  // namespace spotlark

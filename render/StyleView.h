@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/CursorStyle.h"
 #include "render/RepeatingTimerFactory.h"
@@ -40,6 +41,16 @@ public:
     // for a view that does not come back to its earlier pictures.
     virtual std::optional<QByteArray> pictureKey() const { return std::nullopt; }
 
+    // The names of the pictures the next ticks of the view's animation show, one whole cycle in
+    // order, and the time between ticks: a window that keeps them all may have them shown in
+    // the view's stead (setAnimationCarried). Empty for a view that does not animate through
+    // named pictures.
+    struct PictureCycle {
+        std::vector<QByteArray> keys;
+        Duration tickPeriod = 0;
+    };
+    virtual std::optional<PictureCycle> pictureCycle() const { return std::nullopt; }
+
     // Whether edges are anti-aliased; they are unless a window turns it off. A window whose
     // shape is one bit deep shows a partly covered pixel whole or not at all, so a stroke's
     // edge blended with the stroke below it (the ring's accent with its black outline) would
@@ -60,6 +71,10 @@ public:
     // as if it had kept going.
     void setOnScreen(bool onScreen);
     bool isOnScreen() const { return onScreen_; }
+    // While another shows the view's picture cycle, the view's own animation need not run; it
+    // comes back as if it had kept going, as from off screen.
+    void setAnimationCarried(bool carried);
+    bool isAnimationCarried() const { return animationCarried_; }
 
 signals:
     // The view wants to be drawn again (its size or its animation changed).
@@ -68,7 +83,7 @@ signals:
 protected:
     // Called after every moveToWindow, with window() already set.
     virtual void didMoveToWindow() {}
-    // Called after every setOnScreen that changes it.
+    // Called after every setOnScreen or setAnimationCarried that changes it.
     virtual void didChangeOnScreen() {}
 
 private:
@@ -76,6 +91,7 @@ private:
     bool antialiased_ = true;
     QPointer<QObject> window_;
     bool onScreen_ = true;
+    bool animationCarried_ = false;
     QMetaObject::Connection windowDestroyed_;
 };
 

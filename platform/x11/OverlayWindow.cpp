@@ -33,14 +33,6 @@ xcb_atom_t internAtom(xcb_connection_t* c, const QByteArray& name) {
     return atom;
 }
 
-bool sameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const xcb_rectangle_t& r, const xcb_rectangle_t& s) {
-                          return r.x == s.x && r.y == s.y && r.width == s.width &&
-                                 r.height == s.height;
-                      });
-}
-
 }  // namespace
 
 OverlayWindow::OverlayWindow() {
@@ -58,6 +50,7 @@ OverlayWindow::OverlayWindow() {
 }
 
 OverlayWindow::~OverlayWindow() {
+    takeBackAnimation();
     if (view_) {
         disconnect(view_.get(), nullptr, this, nullptr);
         view_->moveToWindow(nullptr);
@@ -68,6 +61,7 @@ OverlayWindow::~OverlayWindow() {
 }
 
 void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
+    takeBackAnimation();
     if (view_) {
         disconnect(view_.get(), nullptr, this, nullptr);
         view_->moveToWindow(nullptr);
@@ -77,6 +71,7 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
     if (view_) {
         view_->setOnScreen(isVisible());
         connect(view_.get(), &StyleView::needsDisplay, this, [this] {
+            takeBackAnimation();
             contentDirty_ = true;
             scheduleRender();
         });
@@ -88,6 +83,7 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
 }
 
 void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
+    if (geometry.size() != windowSize_) takeBackAnimation();
     if (view_ && view_->bounds().size() != viewSize) {
         view_->setSize(viewSize);
         forgetPictures();
@@ -118,6 +114,7 @@ void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
 // Qt has to see the unmap to know the window is no longer exposed. The server's memory for
 // the pictures goes back while nothing is shown.
 void OverlayWindow::unmap() {
+    takeBackAnimation();
     setQtEventsWhileMapped(true);
     setVisible(false);
     forgetPictures();
@@ -128,6 +125,7 @@ void OverlayWindow::unmap() {
 void OverlayWindow::setAlpha(double alpha) {
     alpha = std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0);
     if (alpha == alpha_) return;
+    takeBackAnimation();
     const bool visibilityChanged = (alpha > 0.0) != (alpha_ > 0.0);
     alpha_ = alpha;
     // A compositor shows the content faded by the alpha; without one only the shape changes.
@@ -138,6 +136,7 @@ void OverlayWindow::setAlpha(double alpha) {
 
 void OverlayWindow::setCompositing(bool compositing) {
     if (compositing == compositing_) return;
+    takeBackAnimation();
     compositing_ = compositing;
     if (view_) view_->setAntialiased(compositing);
     forgetPictures();
@@ -147,6 +146,7 @@ void OverlayWindow::setCompositing(bool compositing) {
 }
 
 void OverlayWindow::invalidateShape() {
+    takeBackAnimation();
     shapeDirty_ = true;
     scheduleRender();
 }
@@ -157,6 +157,43 @@ void OverlayWindow::renderNow() {
     if (contentDirty_) showContent(c);
     if (shapeDirty_) applyShape(c);
     sendRequests();
+    offerCycle();
+}
+
+void OverlayWindow::setCycleCarrier(std::function<bool(const CarriedCycle&)> carry,
+                                    std::function<std::optional<int>()> takeBack) {
+    takeBackAnimation();
+    carryCycle_ = std::move(carry);
+    takeBackCycle_ = std::move(takeBack);
+}
+
+// Only a window that shows its view as it is, unfaded, and keeps the whole cycle.
+void OverlayWindow::offerCycle() {
+    if (carriedCycle_ || !carryCycle_ || !view_ || !pictures_ || !isVisible()) return;
+    if (contentDirty_ || shapeDirty_ || alpha_ < 1.0 || !keptPictureKey()) return;
+    const std::optional<StyleView::PictureCycle> cycle = view_->pictureCycle();
+    if (!cycle || cycle->keys.empty()) return;
+    CarriedCycle carried{{}, !compositing_, cycle->tickPeriod};
+    for (const QByteArray& key : cycle->keys) {
+        const ServerPicture* picture = pictures_->find(key);
+        if (!picture) return;
+        carried.pictures.push_back(picture);
+    }
+    if (!carryCycle_(carried)) return;
+    carriedCycle_ = std::move(carried);
+    view_->setAnimationCarried(true);
+}
+
+// The view catches up with the ticks it missed and asks to be drawn, which is this window's
+// own business again.
+void OverlayWindow::takeBackAnimation() {
+    if (!carriedCycle_) return;
+    const std::optional<int> shown = takeBackCycle_();
+    if (shown && *shown >= 0 && *shown < int(carriedCycle_->pictures.size())) {
+        shownShape_ = carriedCycle_->pictures[std::size_t(*shown)]->shape;
+    }
+    carriedCycle_.reset();
+    if (view_) view_->setAnimationCarried(false);
 }
 
 void OverlayWindow::sendRequests() {
@@ -206,6 +243,7 @@ void OverlayWindow::scheduleRender() {
 // The content becomes the window's background: the server paints the window from it now and
 // at every later exposure. A background pixmap may be freed at once; the window keeps it.
 void OverlayWindow::showContent(xcb_connection_t* c) {
+    takeBackAnimation();
     contentDirty_ = false;
     if (!pictures_ || picturesRatio_ != devicePixelRatio()) {
         pictures_ = std::make_unique<ServerPictures>(c, xcb_window_t(winId()), depth_);
@@ -291,10 +329,12 @@ void OverlayWindow::applyShape(xcb_connection_t* c) {
 }
 
 void OverlayWindow::forgetPictures() {
+    takeBackAnimation();
     if (pictures_) pictures_->clear();
 }
 
 void OverlayWindow::setNativeProperties() {
+    takeBackAnimation();
     xcb_connection_t* c = connection();
     if (!c) return;
     const auto window = xcb_window_t(winId());
@@ -333,10 +373,9 @@ void OverlayWindow::setQtEventsWhileMapped(bool all) {
     xcb_connection_t* c = connection();
     if (!c || qtEventMask_ == 0 || qtEventsQuiet_ == !all) return;
     qtEventsQuiet_ = !all;
-    const std::uint32_t mask =
-        all ? qtEventMask_
-            : qtEventMask_ & ~std::uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                            XCB_EVENT_MASK_EXPOSURE);
+    const std::uint32_t mask = all ? qtEventMask_
+                                   : qtEventMask_ & ~std::uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                                                   XCB_EVENT_MASK_EXPOSURE);
     xcb_change_window_attributes(c, xcb_window_t(winId()), XCB_CW_EVENT_MASK, &mask);
 }
 

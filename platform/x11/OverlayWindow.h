@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +61,22 @@ public:
     // Recomputes the bounding shape from the next rendered image.
     void invalidateShape();
 
+    // Once the server keeps every picture of the view's animation cycle (the halo's twenty),
+    // another thread may show them in turn in the view's stead, so that the event loop does
+    // not wake for each tick. `carry` takes the cycle over, or returns false; `takeBack` ends
+    // it once the server has carried out every request of the carrier, and tells which of the
+    // cycle's pictures shows, if any yet. Whatever changes the window takes the animation back
+    // first.
+    struct CarriedCycle {
+        std::vector<const ServerPicture*> pictures;
+        // Whether each picture's shape goes with it (without a compositor).
+        bool shaped = false;
+        Duration tickPeriod = 0;
+    };
+    void setCycleCarrier(std::function<bool(const CarriedCycle&)> carry,
+                         std::function<std::optional<int>()> takeBack);
+    void takeBackAnimation();
+
 protected:
     void exposeEvent(QExposeEvent* event) override;
     bool event(QEvent* event) override;
@@ -71,6 +88,7 @@ private:
     void renderContent();
     void applyShape(xcb_connection_t* c);
     void forgetPictures();
+    void offerCycle();
     void setNativeProperties();
     void setQtEventsWhileMapped(bool all);
     xcb_connection_t* connection() const;
@@ -87,6 +105,10 @@ private:
     qreal picturesRatio_ = 0;
     // The bounding shape of what the window shows.
     std::vector<xcb_rectangle_t> shownShape_;
+    std::function<bool(const CarriedCycle&)> carryCycle_;
+    std::function<std::optional<int>()> takeBackCycle_;
+    // The cycle another thread shows, while it does.
+    std::optional<CarriedCycle> carriedCycle_;
     double alpha_ = 1.0;
     bool compositing_ = false;
     bool contentDirty_ = true;

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <xcb/shape.h>
 #include <xcb/xcbext.h>
 
 #include <QLoggingCategory>
@@ -82,14 +83,44 @@ void PointerFollower::stop() {
         if (!following_) return;
         following_ = false;
         placement_ = nullptr;
+        flipping_.reset();
         handBack(std::move(lock));
     }
     selectRawMotion(events_, root_, false);
-    // A round trip: the server has handled every move sent before it. It waits behind a
-    // period in flight (5 ms at most) and may read the reply the thread waits for; the thread
-    // looks again when woken.
+    roundTrip();
+}
+
+// The server has handled every move and flip sent before it. It waits behind a period in
+// flight (5 ms at most) and may read the reply the thread waits for; the thread looks again
+// when woken.
+void PointerFollower::roundTrip() {
     std::free(xcb_get_input_focus_reply(requests_, xcb_get_input_focus(requests_), nullptr));
     wake();
+}
+
+bool PointerFollower::startFlipping(std::vector<ServerPicture> cycle, bool shaped,
+                                    Clock::duration tickPeriod) {
+    if (cycle.empty() || tickPeriod <= Clock::duration::zero()) return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!following_) return false;
+        flipping_ = Flipping{std::move(cycle), shaped, tickPeriod, Clock::now(), -1};
+    }
+    wake();
+    return true;
+}
+
+std::optional<int> PointerFollower::stopFlipping() {
+    int shown = -1;
+    {
+        std::lock_guard lock(mutex_);
+        if (!flipping_) return std::nullopt;
+        shown = flipping_->shown;
+        flipping_.reset();
+    }
+    roundTrip();
+    if (shown < 0) return std::nullopt;
+    return shown;
 }
 
 void PointerFollower::resample() {
@@ -250,12 +281,46 @@ bool PointerFollower::checkForProgramMove() {
     std::optional<QPoint> position;
     const bool answered = programMoveCheck_.takeAnswer(position);
     std::lock_guard lock(mutex_);
-    if (!following_ || !checkPeriodMs_) return false;
-    if (!programMoveCheck_.isPending()) programMoveCheck_.send(*checkPeriodMs_);
-    if (!answered || !position || !placement_) return false;
+    if (!following_ || (!checkPeriodMs_ && !flipping_)) return false;
+    if (answered && flipping_) flipIfDue();
+    if (!programMoveCheck_.isPending()) programMoveCheck_.send(nextCheckDelayMs());
+    if (!answered || !position || !placement_ || !checkPeriodMs_) return false;
     if (placedPointer_) return *placedPointer_ != *position;
     const std::optional<QRect> geometry = placement_(*position);
     return geometry && (!placed_ || placed_->topLeft() != geometry->topLeft());
+}
+
+// A tick is due once its time has come to within a millisecond: the server's clock and ours
+// may round apart by that much.
+void PointerFollower::flipIfDue() {
+    Flipping& f = *flipping_;
+    const auto ticks = (Clock::now() - f.startedAt + std::chrono::milliseconds(1)) / f.tickPeriod;
+    if (ticks < 1) return;
+    const int next = int((ticks - 1) % Clock::rep(f.cycle.size()));
+    if (next == f.shown) return;
+    const ServerPicture& picture = f.cycle[std::size_t(next)];
+    xcb_change_window_attributes(requests_, window_, XCB_CW_BACK_PIXMAP, &picture.pixmap);
+    // Shaped first, so that the pixels the new shape adds are painted once, below.
+    if (f.shaped &&
+        (f.shown < 0 || !sameRectangles(picture.shape, f.cycle[std::size_t(f.shown)].shape))) {
+        xcb_shape_rectangles(requests_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_YX_BANDED, window_, 0, 0,
+                             std::uint32_t(picture.shape.size()), picture.shape.data());
+    }
+    xcb_clear_area(requests_, 0, window_, 0, 0, 0, 0);
+    xcb_flush(requests_);
+    f.shown = next;
+}
+
+// Flipping, the checks come at its ticks.
+std::uint32_t PointerFollower::nextCheckDelayMs() const {
+    if (!flipping_) return *checkPeriodMs_;
+    const Flipping& f = *flipping_;
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point nextTick =
+        f.startedAt + ((now - f.startedAt) / f.tickPeriod + 1) * f.tickPeriod;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(nextTick - now).count();
+    return std::uint32_t(std::max<long long>(ms, 1));
 }
 
 void PointerFollower::place(QPoint position, bool followed, bool startPeriod) {

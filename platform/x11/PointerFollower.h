@@ -11,8 +11,10 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/x11/DelayedPointerQuery.h"
+#include "platform/x11/ServerPictures.h"
 #include "platform/x11/ServerTimeAwait.h"
 
 namespace spotlark {
@@ -30,6 +32,10 @@ namespace spotlark {
 //
 // A program's move of the pointer reaches no device. While asked to, the follower also reads
 // the pointer now and then, and follows it there as it follows a device.
+//
+// The follower can also turn the window's pictures, kept by the server, at the pace of an
+// animation: the halo's turn then costs the main thread nothing, and the reads for a program's
+// move ride on its ticks.
 //
 // Controlled from the main thread. Only the position changes: the window keeps its size.
 class PointerFollower final {
@@ -68,6 +74,14 @@ public:
     // the reads.
     void checkForProgramMoves(std::optional<std::chrono::milliseconds> period);
 
+    // While following, makes `cycle` the window's background in turn, one picture a
+    // `tickPeriod`, the first one a period from now; with `shaped`, each with its bounding
+    // shape. The pixmaps must outlive the flipping. False when not following.
+    bool startFlipping(std::vector<ServerPicture> cycle, bool shaped, Clock::duration tickPeriod);
+    // Ends the flipping, as stop() does. Returns which picture of the cycle the window shows,
+    // once the server has carried out every request sent for it; empty if none was shown yet.
+    std::optional<int> stopFlipping();
+
     // Where the window is, as far as the follower knows.
     std::optional<QRect> placedGeometry() const;
     // The root position of the pointer the follower last placed the window for; empty until
@@ -94,9 +108,15 @@ public:
 private:
     void run();
     bool readMotion();
-    // Takes the answer of a check for a program's move, if it came, and sends the next one
-    // when it is due; true if the pointer is not where the window was last placed for.
+    // Takes the answer of a check for a program's move, if it came, turns the pictures when
+    // they are due, and sends the next check; true if the pointer is not where the window was
+    // last placed for.
     bool checkForProgramMove();
+    // With the lock held.
+    void flipIfDue();
+    std::uint32_t nextCheckDelayMs() const;
+    // Makes sure the server has carried out every request sent for the window.
+    void roundTrip();
     // Moves the window for the pointer at `position`, and with `startPeriod` asks for the
     // pointer at the end of a period; `followed`: for motion nobody else has seen.
     void place(QPoint position, bool followed, bool startPeriod);
@@ -131,6 +151,14 @@ private:
     std::optional<QPoint> followedPosition_;
     std::optional<Clock::time_point> followedMotionAt_;
     std::optional<std::uint32_t> checkPeriodMs_;
+    struct Flipping {
+        std::vector<ServerPicture> cycle;
+        bool shaped = false;
+        Clock::duration tickPeriod{};
+        Clock::time_point startedAt;
+        int shown = -1;
+    };
+    std::optional<Flipping> flipping_;
     bool periodRunning_ = false;
     HandBack handBack_;
 };

@@ -18,6 +18,14 @@ std::vector<xcb_rectangle_t> toRectangles(const std::vector<QRect>& shape) {
 
 }  // namespace
 
+bool sameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const xcb_rectangle_t& r, const xcb_rectangle_t& s) {
+                          return r.x == s.x && r.y == s.y && r.width == s.width &&
+                                 r.height == s.height;
+                      });
+}
+
 ServerPictures::ServerPictures(xcb_connection_t* connection, xcb_window_t window,
                                std::uint8_t depth)
     : connection_(connection), window_(window), depth_(depth) {}

@@ -17,6 +17,8 @@ struct ServerPicture {
     std::vector<xcb_rectangle_t> shape;
 };
 
+bool sameRectangles(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b);
+
 // The pictures a window shows again and again (the halo's twenty turns), sent to the X
 // server once each, so that showing one again is a few small requests and no pixels.
 class ServerPictures final {

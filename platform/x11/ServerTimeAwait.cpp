@@ -45,7 +45,7 @@ static_assert(sizeof(AwaitRequest) == 32);
 
 template <typename Request>
 unsigned int sendRequest(xcb_connection_t* connection, std::uint8_t minorOpcode, bool isVoid,
-                  Request& request) {
+                         Request& request) {
     const xcb_protocol_request_t protocol = {1, &syncExtension, minorOpcode, isVoid};
     iovec parts[3] = {};  // xcb_send_request writes into the two entries before the request
     parts[2].iov_base = &request;
@@ -69,7 +69,8 @@ ServerTimeAwait::ServerTimeAwait(xcb_connection_t* connection) {
         return;
     }
     InitializeRequest initialize = {0, 0, 0, 3, 1, 0};
-    std::free(waitForReply(connection, sendRequest(connection, kSyncInitialize, false, initialize)));
+    std::free(
+        waitForReply(connection, sendRequest(connection, kSyncInitialize, false, initialize)));
     ListSystemCountersRequest list = {};
     auto* reply = static_cast<std::uint8_t*>(
         waitForReply(connection, sendRequest(connection, kSyncListSystemCounters, false, list)));
@@ -102,8 +103,15 @@ void ServerTimeAwait::send(xcb_connection_t* connection, std::uint32_t milliseco
     // Relative to the counter's value when the server reads the request. The largest event
     // threshold keeps the server from sending a CounterNotify when the wait ends; that event
     // could arrive apart from the reply that follows and wake the client twice.
-    AwaitRequest await = {0, 0, 0, serverTime_, kRelativeValue, 0, milliseconds,
-                          kPositiveComparison, std::numeric_limits<std::int32_t>::max(),
+    AwaitRequest await = {0,
+                          0,
+                          0,
+                          serverTime_,
+                          kRelativeValue,
+                          0,
+                          milliseconds,
+                          kPositiveComparison,
+                          std::numeric_limits<std::int32_t>::max(),
                           std::numeric_limits<std::uint32_t>::max()};
     sendRequest(connection, kSyncAwait, true, await);
 }

@@ -29,12 +29,25 @@ X11OverlaySurface::X11OverlaySurface() : window_(std::make_unique<OverlayWindow>
     // The follower's periods move the window with no frame from the engine to keep the batch
     // going.
     watcher_.setStillBusy([this] { return follower_.isRunningPeriods(); });
+    // While following, the follower's thread turns the halo's kept pictures too.
+    window_->setCycleCarrier(
+        [this](const OverlayWindow::CarriedCycle& carried) {
+            if (!following_) return false;
+            std::vector<ServerPicture> cycle;
+            for (const ServerPicture* picture : carried.pictures) cycle.push_back(*picture);
+            return follower_.startFlipping(
+                std::move(cycle), carried.shaped,
+                std::chrono::duration_cast<PointerFollower::Clock::duration>(
+                    std::chrono::duration<double>(carried.tickPeriod)));
+        },
+        [this] { return follower_.stopFlipping(); });
     deferredRaise_.setSingleShot(true);
     QObject::connect(&deferredRaise_, &QTimer::timeout, window_.get(), [this] { raiseNow(); });
 }
 
 X11OverlaySurface::~X11OverlaySurface() {
     stopFollowing();
+    window_->setCycleCarrier(nullptr, nullptr);
     deferredRaise_.stop();
     watcher_.setWatchingStacking(false);
     window_->unmap();
@@ -167,6 +180,7 @@ void X11OverlaySurface::startFollowing(QPointF offset) {
 
 void X11OverlaySurface::stopFollowing() {
     if (!following_) return;
+    window_->takeBackAnimation();
     follower_.stop();
     if (const std::optional<QPoint> pointer = follower_.placedPointer()) {
         frame_ = followedFrame(*pointer);

@@ -131,32 +131,59 @@ TEST(HaloAnimation, RemovedFromItsWindowStopsAndPutBackStartsAFreshTimer) {
 
 // A hidden overlay window keeps its view; the view stops waking up, and when the window is
 // shown again the halo stands where the running timer would have turned it.
-TEST(HaloAnimation, OffScreenNoTimerRunsAndBackOnScreenTheAngleHasMovedOn) {
+// Off screen, or while the window has another show its pictures, the view's own timer rests.
+TEST(HaloAnimation, PausedNoTimerRunsAndBackTheAngleHasMovedOn) {
+    const std::pair<const char*, void (StyleView::*)(bool)> pauses[] = {
+        {"off screen", &StyleView::setOnScreen},
+        {"carried", &StyleView::setAnimationCarried},
+    };
+    for (const auto& [what, set] : pauses) {
+        SCOPED_TRACE(what);
+        const bool pausedValue = set == &StyleView::setAnimationCarried;
+        FakeTimers timers;
+        CursorHaloRingView view(QSizeF(110, 110), timers.factory());
+        QObject window;
+        view.moveToWindow(&window);
+        timers.fireRunning();
+        (view.*set)(pausedValue);
+        EXPECT_EQ(timers.running(), 0);
+        EXPECT_FALSE(view.isAnimating());
+        EXPECT_EQ(view.window(), &window) << "still in its window";
+
+        runEventLoop(200);  // at least six ticks of the real timer's period
+        QSignalSpy redraws(&view, &StyleView::needsDisplay);
+        (view.*set)(!pausedValue);
+        EXPECT_EQ(timers.running(), 1);
+        EXPECT_GE(view.rotationAngle(), kStep + 5 * kStep);
+        EXPECT_EQ(redraws.count(), 1);
+
+        // Paused and straight out of the window forgets the time paused.
+        (view.*set)(pausedValue);
+        view.moveToWindow(nullptr);
+        (view.*set)(!pausedValue);
+        const double reached = view.rotationAngle();
+        view.moveToWindow(&window);
+        EXPECT_EQ(view.rotationAngle(), reached);
+        EXPECT_EQ(timers.running(), 1);
+    }
+}
+
+TEST(HaloAnimation, ThePictureCycleNamesThePicturesOfTheNextTwentyTicks) {
     FakeTimers timers;
     CursorHaloRingView view(QSizeF(110, 110), timers.factory());
     QObject window;
     view.moveToWindow(&window);
-    timers.fireRunning();
-    view.setOnScreen(false);
-    EXPECT_EQ(timers.running(), 0);
-    EXPECT_FALSE(view.isAnimating());
-    EXPECT_EQ(view.window(), &window) << "still in its window";
-
-    runEventLoop(200);  // at least six ticks of the real timer's period
-    QSignalSpy redraws(&view, &StyleView::needsDisplay);
-    view.setOnScreen(true);
-    EXPECT_EQ(timers.running(), 1);
-    EXPECT_GE(view.rotationAngle(), kStep + 5 * kStep);
-    EXPECT_EQ(redraws.count(), 1);
-
-    // Going off screen and straight out of the window forgets the time off screen.
-    view.setOnScreen(false);
-    view.moveToWindow(nullptr);
-    view.setOnScreen(true);
-    const double reached = view.rotationAngle();
-    view.moveToWindow(&window);
-    EXPECT_EQ(view.rotationAngle(), reached);
-    EXPECT_EQ(timers.running(), 1);
+    for (int i = 0; i < 7; ++i) timers.fireRunning();
+    const std::optional<StyleView::PictureCycle> cycle = view.pictureCycle();
+    ASSERT_TRUE(cycle);
+    ASSERT_EQ(cycle->keys.size(), std::size_t(CursorHaloRingView::kPhases));
+    EXPECT_DOUBLE_EQ(cycle->tickPeriod, 1.0 / 30.0);
+    for (const QByteArray& key : cycle->keys) {
+        timers.fireRunning();
+        EXPECT_EQ(view.pictureKey(), key);
+    }
+    view.setRotationAngle(view.rotationAngle() + kStep / 2);
+    EXPECT_FALSE(view.pictureCycle()) << "an angle between ticks names no picture";
 }
 
 TEST(HaloAnimation, MovedStraightToAnotherWindowLeavesExactlyOneTimer) {

@@ -184,6 +184,27 @@ class PointerFollowerTest(unittest.TestCase):
         self.x.sync()
         self.assertTrue(self.stays_at((650, 350)), "no checks: a warp alone moves nothing")
 
+    def halo_pixels(self):
+        return self.x.screen().root.get_image(445, 345, 110, 110, X.ZPixmap, 0xffffffff).data
+
+    def test_the_followed_halo_turns_on_while_the_main_thread_hangs(self):
+        self.driver("style haloRing")
+        self.driver(f"frame 445 {SCREEN_HEIGHT - 455} 110 110")  # centred on the pointer
+        for following in (True, False):
+            with self.subTest(following=following):
+                self.driver("follow -55 -55" if following else "unfollow")
+                time.sleep(1.0)  # more than a turn: the server keeps every picture
+                self.driver.send("hang")
+                first = self.halo_pixels()
+                time.sleep(0.15)
+                second = self.halo_pixels()
+                self.driver.send("resume")
+                self.driver.answer("hang")
+                self.assertEqual(first != second, following,
+                                 "the follower's thread turns the halo, the main thread not")
+                time.sleep(0.15)
+                self.assertNotEqual(self.halo_pixels(), second, "turning after the hang")
+
     def test_after_following_frames_apply_as_set_and_devices_no_longer_move_the_window(self):
         self.driver(ARROW_OFFSET)
         self.device_move(30, 20)
