@@ -172,11 +172,6 @@ bool PointerFollower::holdSampling(HandBack handBack) {
     return true;
 }
 
-bool PointerFollower::isRunningPeriods() const {
-    std::lock_guard lock(mutex_);
-    return following_ && periodRunning_;
-}
-
 void PointerFollower::handBack(std::unique_lock<std::mutex> lock) {
     HandBack handBack = std::exchange(handBack_, nullptr);
     const Clock::duration since =

@@ -101,9 +101,6 @@ public:
     // when no period runs.
     using HandBack = std::function<void(Clock::duration sinceFollowedMotion)>;
     bool holdSampling(HandBack handBack);
-    // Whether periods run while following: the window keeps moving with no call from the
-    // main thread.
-    bool isRunningPeriods() const;
 
 private:
     void run();

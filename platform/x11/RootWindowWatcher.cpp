@@ -36,7 +36,9 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
     connection_.setEventHandler([this](const xcb_generic_event_t& event) { handle(event); });
     batchEnd_.setSingleShot(true);
     connect(&batchEnd_, &QTimer::timeout, this, [this] {
-        if (stillBusy_ && stillBusy_()) {
+        const std::optional<std::chrono::milliseconds> since =
+            sinceMoved_ ? sinceMoved_() : std::nullopt;
+        if (since && since->count() < kBatchEndMs) {
             renewBatch();
         } else {
             connection_.setPaused(false);

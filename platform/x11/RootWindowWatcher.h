@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "platform/x11/XcbConnection.h"
 
@@ -31,9 +33,10 @@ public:
     // follows the pointer, each of its own moves would otherwise wake us once, for an event
     // we ignore.
     void batchEventsWhileBusy();
-    // Asked when a batch would end: while it answers true the batch goes on, for moves that
-    // come from elsewhere than the calls above.
-    void setStillBusy(std::function<bool()> stillBusy) { stillBusy_ = std::move(stillBusy); }
+    // Asked when a batch would end: how long ago the overlay was last moved from elsewhere
+    // than the calls above, if it was. Within a pause, the batch goes on.
+    using SinceMoved = std::function<std::optional<std::chrono::milliseconds>()>;
+    void setSinceMovedElsewhere(SinceMoved sinceMoved) { sinceMoved_ = std::move(sinceMoved); }
 
 signals:
     void compositingChanged(bool compositing);
@@ -56,7 +59,7 @@ private:
     bool compositing_ = false;
     // When the batch last read its events and moved its end on.
     QElapsedTimer batchRenewed_;
-    std::function<bool()> stillBusy_;
+    SinceMoved sinceMoved_;
 };
 
 }  // namespace spotlark

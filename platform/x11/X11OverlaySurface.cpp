@@ -9,6 +9,9 @@ namespace spotlark {
 namespace {
 
 constexpr int kMinEventRaiseIntervalMs = 100;
+// Moves of our own window this close together come from a fast device, whose every move would
+// otherwise wake the event loop for an event it ignores.
+constexpr int kQuickOwnMovesMs = 20;
 
 }  // namespace
 
@@ -21,14 +24,22 @@ X11OverlaySurface::X11OverlaySurface() : window_(std::make_unique<OverlayWindow>
     QObject::connect(&watcher_, &RootWindowWatcher::windowRaisedToTop, window_.get(),
                      [this](quint32 window) { raiseIfCovered(window, true); });
     // Whatever is restacked directly above our window covers it; a window restacked or moved
-    // elsewhere leaves it where it was.
+    // elsewhere leaves it where it was. Our own window moved by the follower twice in quick
+    // succession starts a batch, as the engine's frames do: the follower moves it with no
+    // frame from the engine.
     QObject::connect(&watcher_, &RootWindowWatcher::windowRestacked, window_.get(),
                      [this](quint32 window, quint32 sibling) {
-                         raiseIfCovered(window, sibling == quint32(window_->winId()));
+                         const auto overlay = quint32(window_->winId());
+                         if (window == overlay && following_) batchOwnMoves();
+                         raiseIfCovered(window, sibling == overlay);
                      });
-    // The follower's periods move the window with no frame from the engine to keep the batch
-    // going.
-    watcher_.setStillBusy([this] { return follower_.isRunningPeriods(); });
+    watcher_.setSinceMovedElsewhere([this]() -> std::optional<std::chrono::milliseconds> {
+        if (!following_) return std::nullopt;
+        const std::optional<PointerFollower::Clock::duration> since =
+            follower_.sinceFollowedMotion();
+        if (!since) return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(*since);
+    });
     // While following, the follower's thread turns the halo's kept pictures too.
     window_->setCycleCarrier(
         [this](const OverlayWindow::CarriedCycle& carried) {
@@ -215,6 +226,13 @@ void X11OverlaySurface::showWindow() {
     window_->setVisible(true);
     watcher_.setWatchingStacking(true);
     raiseNow();
+}
+
+void X11OverlaySurface::batchOwnMoves() {
+    if (lastOwnMove_.isValid() && lastOwnMove_.elapsed() < kQuickOwnMovesMs) {
+        watcher_.batchEventsWhileBusy();
+    }
+    lastOwnMove_.start();
 }
 
 void X11OverlaySurface::raiseIfCovered(quint32 window, bool covers) {

@@ -52,6 +52,7 @@ public:
 private:
     void applyFrame();
     void showWindow();
+    void batchOwnMoves();
     void raiseIfCovered(quint32 window, bool covers);
     void raiseNow();
     void startFollowing(QPointF offset);
@@ -68,6 +69,8 @@ private:
     // Caps event-driven raises, so a window that re-raises itself over ours cannot turn the
     // two into a busy loop.
     QElapsedTimer lastEventRaise_;
+    // When the watcher last saw our own window moved while following.
+    QElapsedTimer lastOwnMove_;
     QTimer deferredRaise_;
     // While following: the offset from the pointer, and the coordinates it was set in.
     struct Following {
