@@ -20,9 +20,6 @@ Q_LOGGING_CATEGORY(lcFollow, "spotlark.follow")
 
 // Reports closer together than a period and a little more come from a fast device.
 constexpr std::chrono::milliseconds kFastMotionGap{PointerFollower::kMovePeriodMs + 2};
-// A device reporting every period or so leaves one now and then with nothing to do; the
-// periods, and the engine's pause, end only after two such in a row.
-constexpr int kIdlePeriodsBeforeRest = 2;
 
 }  // namespace
 
@@ -194,8 +191,6 @@ void PointerFollower::run() {
     // The pointer position the last move was for.
     std::optional<QPoint> answered;
     std::chrono::steady_clock::time_point lastAnswered{};
-    // Periods in a row that found nothing to do.
-    int idlePeriods = 0;
     for (;;) {
         warped = checkForProgramMove() || warped;
         if (periodQuery_) {
@@ -215,13 +210,6 @@ void PointerFollower::run() {
                     answered = QPoint(pointer->root_x, pointer->root_y);
                     place(*answered, moved || warped || behind, true);
                     moved = warped = pending = false;
-                    idlePeriods = 0;
-                } else if (pointer && ++idlePeriods < kIdlePeriodsBeforeRest) {
-                    std::lock_guard lock(mutex_);
-                    if (following_) {
-                        sendPeriodQuery();
-                        xcb_flush(requests_);
-                    }
                 }
                 std::free(reply);
                 if (!periodQuery_) {
@@ -348,16 +336,13 @@ void PointerFollower::place(QPoint position, bool followed, bool startPeriod) {
         xcb_configure_window(requests_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
         placed_ = placed_ ? QRect(geometry->topLeft(), placed_->size()) : *geometry;
     }
-    // Sent with the move, in one write: the server wakes once for both.
-    if (startPeriod) sendPeriodQuery();
+    if (startPeriod) {
+        // Sent with the move, in one write: the server wakes once for both.
+        serverTime_->send(requests_, kMovePeriodMs);
+        periodQuery_ = xcb_query_pointer(requests_, root_).sequence;
+        periodRunning_ = true;
+    }
     xcb_flush(requests_);
-}
-
-// With the lock held.
-void PointerFollower::sendPeriodQuery() {
-    serverTime_->send(requests_, kMovePeriodMs);
-    periodQuery_ = xcb_query_pointer(requests_, root_).sequence;
-    periodRunning_ = true;
 }
 
 }  // namespace spotlark

@@ -117,7 +117,6 @@ private:
     // Moves the window for the pointer at `position`, and with `startPeriod` asks for the
     // pointer at the end of a period; `followed`: for motion nobody else has seen.
     void place(QPoint position, bool followed, bool startPeriod);
-    void sendPeriodQuery();
     void wake();
     // Ends a hold, if one was taken: takes its callback under `lock`, then calls it without.
     void handBack(std::unique_lock<std::mutex> lock);

@@ -89,7 +89,7 @@ void FakeOverlaySurface::followPointer(QPointF pointer) {
     if (!timeline_) return;
     const Instant now = timeline_->now();
     if (periodsEnd_ || (followedMotionAt_ && now - *followedMotionAt_ < kFastMotionGap)) {
-        periodsEnd_ = now + kIdlePeriodsBeforeRest * kPeriod;
+        periodsEnd_ = now + kPeriod;
         if (!periodsCheck_) {
             periodsCheck_ = timeline_->schedule(kPeriod, [this] { endPeriodsIfDue(); });
         }
