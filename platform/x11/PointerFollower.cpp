@@ -272,14 +272,17 @@ bool PointerFollower::readMotion() {
 
 // The check's answer only says that the pointer went elsewhere: it may be older than a
 // device's motion answered meanwhile, so the move goes where a fresh query finds the pointer.
+// While periods run, their queries find a program's move too: only the pictures need ticks.
 bool PointerFollower::checkForProgramMove() {
     std::optional<QPoint> position;
     const bool answered = programMoveCheck_.takeAnswer(position);
     std::lock_guard lock(mutex_);
     if (!following_ || (!checkPeriodMs_ && !flipping_)) return false;
     if (answered && flipping_) flipIfDue();
-    if (!programMoveCheck_.isPending()) programMoveCheck_.send(nextCheckDelayMs());
-    if (!answered || !position || !placement_ || !checkPeriodMs_) return false;
+    if (!programMoveCheck_.isPending() && (flipping_ || !periodRunning_)) {
+        programMoveCheck_.send(nextCheckDelayMs());
+    }
+    if (!answered || !position || !placement_ || !checkPeriodMs_ || periodRunning_) return false;
     if (placedPointer_) return *placedPointer_ != *position;
     const std::optional<QRect> geometry = placement_(*position);
     return geometry && (!placed_ || placed_->topLeft() != geometry->topLeft());
