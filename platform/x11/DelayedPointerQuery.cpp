@@ -44,8 +44,12 @@ void DelayedPointerQuery::send(std::uint32_t milliseconds) {
 }
 
 bool DelayedPointerQuery::takeAnswer(std::optional<QPoint>& position) {
+    // One read of the socket at most: each costs a system call, and one that finds nothing is
+    // most of what a check costs.
     bool answered = false;
+    bool read = false;
     if (pending_) {
+        read = true;
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(connection_, *pending_, &reply, &error)) {
@@ -59,7 +63,9 @@ bool DelayedPointerQuery::takeAnswer(std::optional<QPoint>& position) {
         }
     }
     // Errors of the Await come as events; nothing else is selected here.
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) std::free(event);
+    xcb_generic_event_t* event =
+        read ? xcb_poll_for_queued_event(connection_) : xcb_poll_for_event(connection_);
+    for (; event; event = xcb_poll_for_queued_event(connection_)) std::free(event);
     return answered;
 }
 

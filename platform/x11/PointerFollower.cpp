@@ -191,15 +191,22 @@ void PointerFollower::run() {
     // The pointer position the last move was for.
     std::optional<QPoint> answered;
     std::chrono::steady_clock::time_point lastAnswered{};
+    // Each read of a socket costs a system call, and one that finds nothing is most of what a
+    // pass costs: a socket is read only once poll() found it readable. What was read along
+    // with something else waits in xcb's queues, which cost nothing to look in.
+    bool readEvents = true;
+    bool readCheck = true;
+    readRequests_ = true;
     for (;;) {
-        warped = checkForProgramMove() || warped;
+        warped = checkForProgramMove(std::exchange(readCheck, false)) || warped;
         if (periodQuery_) {
             void* reply = nullptr;
             xcb_generic_error_t* error = nullptr;
-            if (xcb_poll_for_reply(requests_, *periodQuery_, &reply, &error)) {
+            if (std::exchange(readRequests_, false) &&
+                xcb_poll_for_reply(requests_, *periodQuery_, &reply, &error)) {
                 periodQuery_.reset();
                 std::free(error);
-                moved = readMotion() || moved;
+                moved = readMotion(true) || moved;
                 const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(reply);
                 // Motion read with the last period's answer may have come after that answer:
                 // the window is then behind the pointer and has one more period to go.
@@ -220,9 +227,11 @@ void PointerFollower::run() {
                 continue;
             }
             // The period's errors come as events; nothing is selected on this connection.
-            while (xcb_generic_event_t* event = xcb_poll_for_event(requests_)) std::free(event);
+            while (xcb_generic_event_t* event = xcb_poll_for_queued_event(requests_)) {
+                std::free(event);
+            }
         } else {
-            moved = readMotion() || moved;
+            moved = readMotion(std::exchange(readEvents, false)) || moved;
             if (moved || warped || pending) {
                 // Periods start only once motion comes faster than they last: a slower
                 // device's next report would otherwise wait for the end of one.
@@ -249,8 +258,15 @@ void PointerFollower::run() {
         pollfd fds[3] = {{wakeFd_, POLLIN, 0},
                          {xcb_get_file_descriptor(periodQuery_ ? requests_ : events_), POLLIN, 0},
                          {programMoveCheck_.fileDescriptor(), POLLIN, 0}};
-        if (poll(fds, programMoveCheck_.isPending() ? 3 : 2, -1) < 0 && errno != EINTR) return;
+        const bool checkPolled = programMoveCheck_.isPending();
+        if (poll(fds, checkPolled ? 3 : 2, -1) < 0 && errno != EINTR) return;
+        const bool connectionReadable = fds[1].revents != 0;
+        readRequests_ = readRequests_ || (periodQuery_ && connectionReadable);
+        readEvents = !periodQuery_ && connectionReadable;
+        readCheck = checkPolled && fds[2].revents != 0;
         if (fds[0].revents & POLLIN) {
+            // The main thread's round trip may have read the period's answer off the socket.
+            readRequests_ = true;
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof count);
             std::lock_guard lock(mutex_);
@@ -260,10 +276,13 @@ void PointerFollower::run() {
     }
 }
 
-// Reads what arrived on the motion connection without waiting; true if a device moved.
-bool PointerFollower::readMotion() {
+// Takes what arrived on the motion connection without waiting, reading its socket once if
+// `read`; true if a device moved.
+bool PointerFollower::readMotion(bool read) {
     bool moved = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(events_)) {
+    xcb_generic_event_t* event =
+        read ? xcb_poll_for_event(events_) : xcb_poll_for_queued_event(events_);
+    for (; event; event = xcb_poll_for_queued_event(events_)) {
         moved = moved || isRawMotion(events_, *event);
         std::free(event);
     }
@@ -273,9 +292,9 @@ bool PointerFollower::readMotion() {
 // The check's answer only says that the pointer went elsewhere: it may be older than a
 // device's motion answered meanwhile, so the move goes where a fresh query finds the pointer.
 // While periods run, their queries find a program's move too: only the pictures need ticks.
-bool PointerFollower::checkForProgramMove() {
+bool PointerFollower::checkForProgramMove(bool read) {
     std::optional<QPoint> position;
-    const bool answered = programMoveCheck_.takeAnswer(position);
+    const bool answered = read && programMoveCheck_.takeAnswer(position);
     std::lock_guard lock(mutex_);
     if (!following_ || (!checkPeriodMs_ && !flipping_)) return false;
     if (answered && flipping_) flipIfDue();
@@ -307,6 +326,8 @@ void PointerFollower::flipIfDue() {
     }
     xcb_clear_area(requests_, 0, window_, 0, 0, 0, 0);
     xcb_flush(requests_);
+    // Writing, xcb reads what the socket holds: the period's answer may be among it.
+    readRequests_ = true;
     f.shown = next;
 }
 
@@ -334,9 +355,14 @@ void PointerFollower::place(QPoint position, bool followed, bool startPeriod) {
     }
     placedPointer_ = position;
     if (!placed_ || placed_->topLeft() != geometry->topLeft()) {
-        const std::uint32_t values[2] = {std::uint32_t(geometry->x()),
-                                         std::uint32_t(geometry->y())};
-        xcb_configure_window(requests_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        // Each move puts the window back on top too, which costs the server nothing when it
+        // is there already: a window mapped over the moving overlay goes below it at once,
+        // with nobody reading the stacking events.
+        const std::uint32_t values[3] = {std::uint32_t(geometry->x()), std::uint32_t(geometry->y()),
+                                         XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(
+            requests_, window_,
+            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_STACK_MODE, values);
         placed_ = placed_ ? QRect(geometry->topLeft(), placed_->size()) : *geometry;
     }
     if (startPeriod) {

@@ -104,11 +104,11 @@ public:
 
 private:
     void run();
-    bool readMotion();
-    // Takes the answer of a check for a program's move, if it came, turns the pictures when
-    // they are due, and sends the next check; true if the pointer is not where the window was
-    // last placed for.
-    bool checkForProgramMove();
+    bool readMotion(bool read);
+    // Takes the answer of a check for a program's move, if it came (`read`: its socket is
+    // readable), turns the pictures when they are due, and sends the next check; true if the
+    // pointer is not where the window was last placed for.
+    bool checkForProgramMove(bool read);
     // With the lock held.
     void flipIfDue();
     std::uint32_t nextCheckDelayMs() const;
@@ -129,6 +129,8 @@ private:
     std::unique_ptr<ServerTimeAwait> serverTime_;
     // The query answered at the end of the period, while one runs.
     std::optional<unsigned int> periodQuery_;
+    // The thread's: the period's answer may have arrived, on the socket or in xcb's queue.
+    bool readRequests_ = true;
     // Reads for a program's move, on a connection of their own: the server holds each one
     // back for the check's period, and the answers to motion cannot wait that long.
     DelayedPointerQuery programMoveCheck_;

@@ -13,6 +13,10 @@ constexpr std::uint32_t kXFixesVersion = 5;
 // How long events may wait once the moves stop; a window mapped over the overlay waits
 // at most this long for its raise, which is rate-limited more coarsely anyway.
 constexpr int kBatchEndMs = 40;
+// How often a batch reads while the overlay is moved from elsewhere: each such move puts it
+// back on top, so only a window mapped over it after its last move waits, as long as raises
+// are rate-limited anyway.
+constexpr int kMovedElsewhereReadMs = 100;
 
 }  // namespace
 
@@ -39,7 +43,7 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
         const std::optional<std::chrono::milliseconds> since =
             sinceMoved_ ? sinceMoved_() : std::nullopt;
         if (since && since->count() < kBatchEndMs) {
-            renewBatch();
+            renewBatch(kMovedElsewhereReadMs);
         } else {
             connection_.setPaused(false);
         }
@@ -69,14 +73,16 @@ void RootWindowWatcher::setWatchingStacking(bool watching) {
 void RootWindowWatcher::batchEventsWhileBusy() {
     if (!connection_.isValid()) return;
     if (batchEnd_.isActive() && batchRenewed_.elapsed() < kBatchEndMs / 2) return;
-    renewBatch();
+    renewBatch(kBatchEndMs);
 }
 
-void RootWindowWatcher::renewBatch() {
-    connection_.dispatchPending();
+// The batch is renewed before its events are handled: handling one of our own moves asks to
+// batch, which must find the batch going rather than renew it again from within.
+void RootWindowWatcher::renewBatch(int nextReadMs) {
     connection_.setPaused(true);
-    batchEnd_.start(kBatchEndMs);
+    batchEnd_.start(nextReadMs);
     batchRenewed_.start();
+    connection_.dispatchPending();
 }
 
 void RootWindowWatcher::handle(const xcb_generic_event_t& event) {

@@ -34,7 +34,8 @@ public:
     // we ignore.
     void batchEventsWhileBusy();
     // Asked when a batch would end: how long ago the overlay was last moved from elsewhere
-    // than the calls above, if it was. Within a pause, the batch goes on.
+    // than the calls above, if it was; such a move must put it back on top. Within a pause,
+    // the batch goes on, read less often.
     using SinceMoved = std::function<std::optional<std::chrono::milliseconds>()>;
     void setSinceMovedElsewhere(SinceMoved sinceMoved) { sinceMoved_ = std::move(sinceMoved); }
 
@@ -50,7 +51,7 @@ signals:
 private:
     void handle(const xcb_generic_event_t& event);
     void setCompositing(bool compositing);
-    void renewBatch();
+    void renewBatch(int nextReadMs);
 
     XcbConnection connection_;
     QTimer batchEnd_;

@@ -184,6 +184,28 @@ class PointerFollowerTest(unittest.TestCase):
         self.x.sync()
         self.assertTrue(self.stays_at((650, 350)), "no checks: a warp alone moves nothing")
 
+    def test_a_window_mapped_over_the_moving_window_goes_below_it_at_the_next_move(self):
+        self.driver(ARROW_OFFSET)
+        root = self.x.screen().root
+        other = root.create_window(450, 350, 200, 200, 0, self.x.screen().root_depth,
+                                   X.InputOutput, X.CopyFromParent, override_redirect=True)
+
+        def above_other():
+            stacking = [w.id for w in root.query_tree().children]
+            return stacking.index(self.window.id) > stacking.index(other.id)
+
+        # The main thread, which reads the stacking events, hangs: the follower alone acts.
+        self.driver.send("hang")
+        try:
+            other.map()
+            self.x.sync()
+            self.assertFalse(above_other(), "a window mapped later starts on top")
+            self.device_move(10, 0)
+            wait_until(above_other, what="the moved window above the one mapped over it")
+        finally:
+            self.driver.send("resume")
+            self.driver.answer("hang")
+
     def halo_pixels(self):
         return self.x.screen().root.get_image(445, 345, 110, 110, X.ZPixmap, 0xffffffff).data
 
