@@ -18,8 +18,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcFollow, "spotlark.follow")
 
-// Reports closer together than a period and a little more come from a fast device.
-constexpr std::chrono::milliseconds kFastMotionGap{PointerFollower::kMovePeriodMs + 2};
+// Reports closer together than this come from a device faster than 125 Hz, whose reports
+// come 8 ms apart.
+constexpr std::chrono::milliseconds kFastMotionGap{7};
 
 }  // namespace
 
@@ -91,7 +92,7 @@ void PointerFollower::stop() {
 }
 
 // The server has handled every move and flip sent before it. It waits behind a period in
-// flight (5 ms at most) and may read the reply the thread waits for; the thread looks again
+// flight (a period at most) and may read the reply the thread waits for; the thread looks again
 // when woken.
 void PointerFollower::roundTrip() {
     std::free(xcb_get_input_focus_reply(requests_, xcb_get_input_focus(requests_), nullptr));

@@ -24,8 +24,8 @@ namespace spotlark {
 // it, which is what following cost most: two wake-ups of a Qt event loop per event.
 //
 // XInput 2 raw motion is answered at once with a pointer query and a move. Once reports come
-// faster than kMovePeriodMs, a move also asks for the pointer again, held back by the X
-// server for that period: the reply wakes the thread when the period is over, and if a device
+// faster than a 125 Hz device sends them, a move also asks for the pointer again, held back by
+// the X server for kMovePeriodMs: the reply wakes the thread when the period is over, and if a device
 // moved the pointer meanwhile the window goes there and the next period starts. So a fast
 // device costs one wake-up per period, however many events it sends, with its motion waiting
 // in the socket; a slower one costs two per report (the report and the query's reply).
@@ -43,7 +43,11 @@ public:
     // A device reporting at up to 125 Hz, as most mice and touchpads do, is answered at once
     // for every report: 8 ms apart, they come after a period and its query's round trip.
     // Faster devices are answered once per period, which bounds what a 1000 Hz mouse costs.
-    static constexpr std::uint32_t kMovePeriodMs = 5;
+    // A period a little longer than a 200 Hz device's 5 ms finds a report in each one: of
+    // equal lengths, the two would race, and periods would end at random, each end costing a
+    // report answered alone and the engine's sampling handed back. 167 moves a second are
+    // still more than twice what a 60 Hz display shows.
+    static constexpr std::uint32_t kMovePeriodMs = 6;
     using Clock = std::chrono::steady_clock;
 
     // The window's geometry with the pointer at a root position, or nothing to leave the
