@@ -192,6 +192,7 @@ void PointerFollower::run() {
     // The pointer position the last move was for.
     std::optional<QPoint> answered;
     std::chrono::steady_clock::time_point lastAnswered{};
+    int fastInARow = 0;
     // Each read of a socket costs a system call, and one that finds nothing is most of what a
     // pass costs: a socket is read only once poll() found it readable. What was read along
     // with something else waits in xcb's queues, which cost nothing to look in.
@@ -234,10 +235,13 @@ void PointerFollower::run() {
         } else {
             moved = readMotion(std::exchange(readEvents, false)) || moved;
             if (moved || warped || pending) {
-                // Periods start only once motion comes faster than they last: a slower
-                // device's next report would otherwise wait for the end of one.
+                // Periods start only once motion comes faster than a 125 Hz device's twice in
+                // a row: a slower device's next report would otherwise wait for the end of
+                // one, and its reports come close together once after a stall, of its sender
+                // or of the server, that held one back.
                 const auto now = std::chrono::steady_clock::now();
-                const bool fast = now - lastAnswered < kFastMotionGap;
+                fastInARow = now - lastAnswered < kFastMotionGap ? fastInARow + 1 : 0;
+                const bool fast = fastInARow >= 2;
                 lastAnswered = now;
                 xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(
                     requests_, xcb_query_pointer(requests_, root_), nullptr);

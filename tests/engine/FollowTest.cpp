@@ -273,7 +273,7 @@ TEST(FollowAgreement, VisibilityDecisionsMatchTheSampledEngineWithinOneInterval)
         record(following, followingChanges, followingShownParks);
 
         std::uniform_real_distribution<double> delta(-40.0, 40.0);
-        std::uniform_real_distribution<double> shortPause(0.0, 0.03);
+        std::uniform_real_distribution<double> shortPause(0.0, 0.02);
         std::uniform_real_distribution<double> longPause(0.1, 2.0);
         std::uniform_int_distribution<int> kind(0, 9);
         int followedWhileParked = 0;

@@ -88,7 +88,9 @@ void FakeOverlaySurface::followPointer(QPointF pointer) {
     followed_ = pointer;
     if (!timeline_) return;
     const Instant now = timeline_->now();
-    if (periodsEnd_ || (followedMotionAt_ && now - *followedMotionAt_ < kFastMotionGap)) {
+    const bool fast = followedMotionAt_ && now - *followedMotionAt_ < kFastMotionGap;
+    fastInARow_ = fast ? fastInARow_ + 1 : 0;
+    if (periodsEnd_ || fastInARow_ >= 2) {
         periodsEnd_ = now + kPeriod;
         if (!periodsCheck_) {
             periodsCheck_ = timeline_->schedule(kPeriod, [this] { endPeriodsIfDue(); });

@@ -52,9 +52,9 @@ public:
     bool holdSampling(std::function<void(Duration sinceFollowedMotion)> handBack) override;
 
     // A device moved the pointer to `pointer`: a surface that follows puts itself there, as a
-    // platform does between the engine's samples. Reports closer together than 7 ms make it
-    // read the pointer itself, as the platform does in periods of 6 ms, until a period passes
-    // without motion.
+    // platform does between the engine's samples. Reports closer together than 7 ms, twice in a
+    // row, make it read the pointer itself, as the platform does in periods of 6 ms, until a
+    // period passes without motion.
     void followPointer(QPointF pointer);
 
     // As a platform that cannot follow the pointer, when false.
@@ -88,6 +88,7 @@ private:
     std::optional<QPointF> followed_;
     std::optional<Instant> followedMotionAt_;
     std::optional<Instant> periodsEnd_;
+    int fastInARow_ = 0;
     std::unique_ptr<WorkItem> periodsCheck_;
     std::function<void(Duration)> handBack_;
 };
