@@ -227,6 +227,21 @@ class PointerFollowerTest(unittest.TestCase):
                 time.sleep(0.15)
                 self.assertNotEqual(self.halo_pixels(), second, "turning after the hang")
 
+    def test_taking_the_halo_back_while_a_fast_device_moves_it_keeps_it_following(self):
+        """Taking the turning halo back waits for a round trip on the follower's connection,
+        which may read the answer the follower waits for: it must still find it."""
+        self.driver("style haloRing")
+        self.driver(f"frame 445 {SCREEN_HEIGHT - 455} 110 110")
+        self.driver("follow -55 -55")
+        time.sleep(1.0)  # the server keeps every picture: the follower turns them
+        with FastDevice(self.xvfb.display):
+            wait_until(lambda: self.driver("hold") == "held", what="the follower reading")
+            for step in range(150):
+                self.driver("alpha 0.9" if step % 2 else "alpha 1")
+                time.sleep(0.01)
+        x, y = self.pointer()
+        self.wait_for_position((x - 55, y - 55), "the halo where the pointer stopped")
+
     def test_after_following_frames_apply_as_set_and_devices_no_longer_move_the_window(self):
         self.driver(ARROW_OFFSET)
         self.device_move(30, 20)
