@@ -24,11 +24,12 @@ namespace spotlark {
 // it, which is what following cost most: two wake-ups of a Qt event loop per event.
 //
 // XInput 2 raw motion is answered at once with a pointer query and a move. Once reports come
-// faster than a 125 Hz device sends them, a move also asks for the pointer again, held back by
-// the X server for kMovePeriodMs: the reply wakes the thread when the period is over, and if a device
-// moved the pointer meanwhile the window goes there and the next period starts. So a fast
-// device costs one wake-up per period, however many events it sends, with its motion waiting
-// in the socket; a slower one costs two per report (the report and the query's reply).
+// faster than a 125 Hz device sends them, twice in a row, a move also asks for the pointer
+// again, held back by the X server for kMovePeriodMs: the reply wakes the thread when the
+// period is over, and if a device moved the pointer meanwhile the window goes there and the
+// next period starts. So a fast device costs one wake-up per period, however many events it
+// sends, with its motion waiting in the socket; a slower one costs two per report (the report
+// and the query's reply).
 //
 // A program's move of the pointer reaches no device. While asked to, the follower also reads
 // the pointer now and then, and follows it there as it follows a device.
