@@ -47,9 +47,9 @@ bool DelayedPointerQuery::takeAnswer(std::optional<QPoint>& position) {
     // One read of the socket at most: each costs a system call, and one that finds nothing is
     // most of what a check costs.
     bool answered = false;
-    bool read = false;
+    // Looking for the answer reads the socket if the answer is not in xcb's queue yet.
+    const bool read = pending_.has_value();
     if (pending_) {
-        read = true;
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(connection_, *pending_, &reply, &error)) {
