@@ -43,12 +43,13 @@ class PointerFollower final {
 public:
     // A device reporting at up to 125 Hz, as most mice and touchpads do, is answered at once
     // for every report: 8 ms apart, they come after a period and its query's round trip.
-    // Faster devices are answered once per period, which bounds what a 1000 Hz mouse costs.
-    // A period a little longer than a 200 Hz device's 5 ms finds a report in each one: of
-    // equal lengths, the two would race, and periods would end at random, each end costing a
-    // report answered alone and the engine's sampling handed back. 167 moves a second are
-    // still more than twice what a 60 Hz display shows.
-    static constexpr std::uint32_t kMovePeriodMs = 6;
+    // Faster devices are answered once per period as long as a 125 Hz device's 8 ms, so the X
+    // server moves the window no more often for a 200 or 1000 Hz mouse than for the common
+    // one: each move costs it the exposures of what the window uncovers, most of what
+    // following costs it. A report waits for its period's end, 4 ms on average, about as long
+    // as for the engine's next 120 Hz sample. 125 moves a second are still twice what a 60 Hz
+    // display shows.
+    static constexpr std::uint32_t kMovePeriodMs = 8;
     using Clock = std::chrono::steady_clock;
 
     // The window's geometry with the pointer at a root position, or nothing to leave the

@@ -53,7 +53,7 @@ public:
 
     // A device moved the pointer to `pointer`: a surface that follows puts itself there, as a
     // platform does between the engine's samples. Reports closer together than 7 ms, twice in a
-    // row, make it read the pointer itself, as the platform does in periods of 6 ms, until a
+    // row, make it read the pointer itself, as the platform does in periods of 8 ms, until a
     // period passes without motion.
     void followPointer(QPointF pointer);
 
@@ -71,7 +71,7 @@ public:
 
 private:
     static constexpr Duration kFastMotionGap = 0.007;
-    static constexpr Duration kPeriod = 0.006;
+    static constexpr Duration kPeriod = 0.008;
 
     void stopFollowing();
     void checkForProgramMove();
