@@ -33,18 +33,26 @@ xcb_atom_t internAtom(xcb_connection_t* c, const QByteArray& name) {
     return atom;
 }
 
+// Alpha only while a compositor runs. Without one the X server shows an ARGB window on a
+// screen of the root's depth by giving it a pixmap of its own, which it composites onto the
+// screen after every move and every change: each move costs it about a third more. The
+// shape does the cutting then, and the alpha would be thrown away anyway.
+QSurfaceFormat surfaceFormat(bool compositing) {
+    QSurfaceFormat format;
+    format.setAlphaBufferSize(compositing ? 8 : 0);
+    return format;
+}
+
 }  // namespace
 
-OverlayWindow::OverlayWindow() {
+OverlayWindow::OverlayWindow(bool compositing) : compositing_(compositing) {
     // ToolTip and the bypass hint make the window override-redirect: no window manager
     // decorates, moves, focuses or hides it, and it shows on every workspace.
     setFlags(Qt::ToolTip | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
              Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
              Qt::WindowStaysOnTopHint);
     setSurfaceType(QSurface::RasterSurface);
-    QSurfaceFormat format;
-    format.setAlphaBufferSize(8);
-    setFormat(format);
+    setFormat(surfaceFormat(compositing));
     setTitle(QString::fromLatin1(kTitle));
     create();
 }
@@ -112,12 +120,17 @@ void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
 }
 
 // Qt has to see the unmap to know the window is no longer exposed. The server's memory for
-// the pictures goes back while nothing is shown.
+// the pictures goes back while nothing is shown, the one the window holds as its background
+// too.
 void OverlayWindow::unmap() {
     takeBackAnimation();
     setQtEventsWhileMapped(true);
     setVisible(false);
     forgetPictures();
+    if (xcb_connection_t* c = connection(); c && handle()) {
+        const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+        xcb_change_window_attributes(c, xcb_window_t(winId()), XCB_CW_BACK_PIXMAP, &none);
+    }
     contentDirty_ = true;
     sendRequests();
 }
@@ -139,10 +152,10 @@ void OverlayWindow::setCompositing(bool compositing) {
     takeBackAnimation();
     compositing_ = compositing;
     if (view_) view_->setAntialiased(compositing);
-    forgetPictures();
-    contentDirty_ = true;
-    shapeDirty_ = true;
-    scheduleRender();
+    unmap();
+    destroy();
+    setFormat(surfaceFormat(compositing));
+    create();
 }
 
 void OverlayWindow::invalidateShape() {
@@ -367,6 +380,7 @@ void OverlayWindow::setNativeProperties() {
     pictures_.reset();
     contentDirty_ = true;
     placed_ = QRect();
+    windowSize_ = QSize();
 }
 
 void OverlayWindow::setQtEventsWhileMapped(bool all) {

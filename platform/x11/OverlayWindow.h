@@ -15,10 +15,11 @@
 namespace spotlark {
 
 // The native overlay window: override-redirect, never focused, input passes through it, an
-// ARGB visual. It renders its content view into an image and makes that the window's
-// background itself, so a new size, its content and its shape reach the X server together,
-// and the server repaints whatever gets exposed with no round trip to us. A picture the view
-// shows again (the halo's twenty turns) is sent once and kept by the server.
+// ARGB visual while a compositor runs and the root's visual otherwise. It renders its content
+// view into an image and makes that the window's background itself, so a new size, its content
+// and its shape reach the X server together, and the server repaints whatever gets exposed
+// with no round trip to us. A picture the view shows again (the halo's twenty turns) is sent
+// once and kept by the server.
 //
 // With a compositor the image is shown translucent, faded by the window's alpha. Without
 // one the X server would show translucent pixels dark, so the bounding shape is cut to the
@@ -27,7 +28,7 @@ namespace spotlark {
 class OverlayWindow final : public QWindow {
     Q_OBJECT
 public:
-    OverlayWindow();
+    explicit OverlayWindow(bool compositing);
     ~OverlayWindow() override;
 
     // Takes the view in, letting the previous one go. `view` may be null.
@@ -49,6 +50,8 @@ public:
     void setAlpha(double alpha);
     double alpha() const { return alpha_; }
 
+    // Makes the native window anew, with the visual that suits: a shown window comes back
+    // hidden and unplaced, for the caller to place and show again.
     void setCompositing(bool compositing);
     bool isCompositing() const { return compositing_; }
 

@@ -15,10 +15,10 @@ constexpr int kQuickOwnMovesMs = 20;
 
 }  // namespace
 
-X11OverlaySurface::X11OverlaySurface() : window_(std::make_unique<OverlayWindow>()) {
-    window_->setCompositing(watcher_.isCompositing());
+X11OverlaySurface::X11OverlaySurface()
+    : window_(std::make_unique<OverlayWindow>(watcher_.isCompositing())) {
     QObject::connect(&watcher_, &RootWindowWatcher::compositingChanged, window_.get(),
-                     [this](bool compositing) { window_->setCompositing(compositing); });
+                     [this](bool compositing) { setCompositing(compositing); });
     QObject::connect(&watcher_, &RootWindowWatcher::windowMapped, window_.get(),
                      [this](quint32 window) { raiseIfCovered(window, true); });
     QObject::connect(&watcher_, &RootWindowWatcher::windowRaisedToTop, window_.get(),
@@ -226,6 +226,16 @@ void X11OverlaySurface::showWindow() {
     window_->setVisible(true);
     watcher_.setWatchingStacking(true);
     raiseNow();
+}
+
+// The window is made anew for the other visual: placed again, shown again if it was, and
+// followed again if it was.
+void X11OverlaySurface::setCompositing(bool compositing) {
+    const std::optional<Following> following = following_;
+    stopFollowing();
+    window_->setCompositing(compositing);
+    applyFrame();
+    if (following) startFollowing(following->offset);
 }
 
 void X11OverlaySurface::batchOwnMoves() {

@@ -52,6 +52,7 @@ public:
 private:
     void applyFrame();
     void showWindow();
+    void setCompositing(bool compositing);
     void batchOwnMoves();
     void raiseIfCovered(quint32 window, bool covers);
     void raiseNow();
@@ -64,8 +65,9 @@ private:
     double alpha_ = 1.0;
     bool orderedFront_ = false;
     bool placeable_ = true;
-    std::unique_ptr<OverlayWindow> window_;
+    // Before the window, which is made for whether a compositor runs.
     RootWindowWatcher watcher_;
+    std::unique_ptr<OverlayWindow> window_;
     // Caps event-driven raises, so a window that re-raises itself over ours cannot turn the
     // two into a busy loop.
     QElapsedTimer lastEventRaise_;

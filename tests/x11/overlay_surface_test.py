@@ -93,11 +93,19 @@ class OverlaySurfaceTest(unittest.TestCase):
         self.driver("front")
         return self.visible_overlay()
 
+    def visible_overlays(self):
+        return [int(i) for i in self.xvfb.run("xdotool", "search", "--onlyvisible", "--name",
+                                              "^Spotlark Overlay$").split()]
+
     def visible_overlay(self):
-        ids = self.xvfb.run("xdotool", "search", "--onlyvisible", "--name",
-                            "^Spotlark Overlay$").split()
+        ids = self.visible_overlays()
         self.assertEqual(len(ids), 1, "exactly one visible overlay window")
-        return int(ids[0])
+        return ids[0]
+
+    def overlay_made_anew(self, old, what):
+        """The one visible overlay window, once it is another than `old`."""
+        return wait_until(lambda: (ids := self.visible_overlays()) and len(ids) == 1 and
+                          ids[0] != old and ids[0], what=what)
 
     def xwininfo(self, window, *options):
         text = self.xvfb.run("xwininfo", "-id", str(window), *options)
@@ -149,7 +157,8 @@ class OverlaySurfaceTest(unittest.TestCase):
         info = self.xwininfo(window)
         self.assertEqual(info["Override Redirect State"], "yes")
         self.assertEqual(info["Map State"], "IsViewable")
-        self.assertEqual(info["Depth"], "32")
+        # Without a compositor, alpha would only cost the server a copy after every move.
+        self.assertEqual(info["Depth"], str(self.x.screen().root_depth))
         props = self.xvfb.run("xprop", "-id", str(window), "WM_CLASS", "WM_NAME")
         self.assertIn('WM_CLASS(STRING) = "spotlark", "Spotlark"', props)
         self.assertIn('"Spotlark Overlay"', props)
@@ -225,10 +234,13 @@ class OverlaySurfaceTest(unittest.TestCase):
                     self.assertEqual(first, (0, 0, 0), f"outermost pixel towards {x},{y}")
                 self.driver("out")
 
-    def test_compositor_start_and_stop_switch_the_shape(self):
+    def test_compositor_start_and_stop_switch_the_visual_and_the_shape(self):
         window = self.show_arrow()
         self.assertNotEqual(self.bounding(window), [(0, 0, 48, 72)])
         self.start_compositor()
+        window = self.overlay_made_anew(window, "a window with alpha")
+        self.assertEqual(self.xwininfo(window)["Depth"], "32")
+        self.assertEqual(self.geometry(window), (500, 400, 48, 72))
         wait_until(lambda: self.bounding(window) == [(0, 0, 48, 72)], what="no shape clip")
         # The compositor paints the desktop its own way; see it without the overlay first.
         self.driver("out")
@@ -241,8 +253,12 @@ class OverlaySurfaceTest(unittest.TestCase):
         self.screenshot("arrow-with-compositor.png")
         self.stop_compositor()
         wait_until(lambda: self.driver.info()["compositing"] == "0", what="compositor gone")
-        wait_until(lambda: self.bounding(window) not in ([], [(0, 0, 48, 72)]),
-                   what="shape clip back")
+        window = self.overlay_made_anew(window, "a window of the root's depth")
+        self.assertEqual(self.xwininfo(window)["Depth"], str(self.x.screen().root_depth))
+        self.assertEqual(self.geometry(window), (500, 400, 48, 72))
+        self.assertNotIn(self.bounding(window), ([], [(0, 0, 48, 72)]))
+        self.assertEqual(rgb(self.xvfb, 500, 400, 1, 1), [(255, 255, 255)])
+        self.assertEqual(rgb(self.xvfb, 510, 440, 1, 1), [(0, 0, 0)])
 
     def test_shadowing_compositor_leaves_the_overlay_unshadowed(self):
         """picom with its drop shadows on, as many desktops run it: no shadow box around the
@@ -336,11 +352,12 @@ class OverlaySurfaceTest(unittest.TestCase):
             later_turns = counter.counts["puts"] - first_turns
         self.assertGreaterEqual(first_turns, 1)
         self.assertEqual(later_turns, 0)
-        picture_bytes = 110 * 110 * 4
+        # The server counts the picture shown half: the window holds it too.
+        pictures_bytes = 19.5 * 110 * 110 * 4
         kept = self.pixmap_bytes(window)
-        self.assertGreaterEqual(kept, 20 * picture_bytes)
+        self.assertGreaterEqual(kept, pictures_bytes)
         self.driver("out")
-        self.assertLessEqual(self.pixmap_bytes(window), kept - 20 * picture_bytes)
+        self.assertLessEqual(self.pixmap_bytes(window), kept - pictures_bytes)
 
     def test_a_window_mapped_while_the_overlay_moves_goes_below_it(self):
         window = self.show_arrow()

@@ -60,11 +60,14 @@ class PointerFollowerTest(unittest.TestCase):
         self.driver("front")
         self.window = self.overlay_window()
 
+    def visible_overlays(self):
+        return [int(i) for i in self.xvfb.run("xdotool", "search", "--onlyvisible", "--name",
+                                              "^Spotlark Overlay$").split()]
+
     def overlay_window(self):
-        ids = self.xvfb.run("xdotool", "search", "--onlyvisible", "--name",
-                            "^Spotlark Overlay$").split()
+        ids = self.visible_overlays()
         self.assertEqual(len(ids), 1)
-        return self.x.create_resource_object("window", int(ids[0]))
+        return self.x.create_resource_object("window", ids[0])
 
     def position(self):
         geometry = self.window.get_geometry()
@@ -241,6 +244,21 @@ class PointerFollowerTest(unittest.TestCase):
                 time.sleep(0.01)
         x, y = self.pointer()
         self.wait_for_position((x - 55, y - 55), "the halo where the pointer stopped")
+
+    def test_a_window_made_anew_for_a_compositor_goes_on_following(self):
+        self.driver(ARROW_OFFSET)
+        self.device_move(30, 20)
+        self.wait_for_position((530, 420), "the window on the moved pointer")
+        compositor = self.xvfb.start("xcompmgr")
+        self.addCleanup(compositor.wait, timeout=10)
+        self.addCleanup(compositor.terminate)
+        wait_until(lambda: self.driver.info()["compositing"] == "1", what="compositor noticed")
+        made_anew = wait_until(lambda: (ids := self.visible_overlays()) and len(ids) == 1 and
+                               ids[0] != self.window.id and ids[0], what="the window made anew")
+        self.window = self.x.create_resource_object("window", made_anew)
+        self.assertEqual(self.position(), (530, 420))
+        self.device_move(-50, 10)
+        self.wait_for_position((480, 430), "the new window on the moved pointer")
 
     def test_after_following_frames_apply_as_set_and_devices_no_longer_move_the_window(self):
         self.driver(ARROW_OFFSET)
