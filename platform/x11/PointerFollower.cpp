@@ -72,9 +72,8 @@ void PointerFollower::start(xcb_window_t window, Placement placement, std::optio
         followedPosition_.reset();
         resampleRequested_ = false;
         following_ = true;
-        rawMotionHeld_ = false;
-        selectRawMotion(events_, root_, true);
     }
+    selectRawMotion(events_, root_, true);
     // The thread starts the checks for a program's move, if they are asked for.
     wake();
 }
@@ -86,10 +85,9 @@ void PointerFollower::stop() {
         following_ = false;
         placement_ = nullptr;
         flipping_.reset();
-        rawMotionHeld_ = false;
-        selectRawMotion(events_, root_, false);
         handBack(std::move(lock));
     }
+    selectRawMotion(events_, root_, false);
     roundTrip();
 }
 
@@ -200,9 +198,6 @@ void PointerFollower::run() {
     // with something else waits in xcb's queues, which cost nothing to look in.
     bool readEvents = true;
     bool readCheck = true;
-    // At a period's end, whether the motion connection may hold motion: not once raw motion
-    // has been off for a whole period.
-    bool motionMayWait = true;
     readRequests_ = true;
     for (;;) {
         warped = checkForProgramMove(std::exchange(readCheck, false)) || warped;
@@ -213,27 +208,20 @@ void PointerFollower::run() {
                 xcb_poll_for_reply(requests_, *periodQuery_, &reply, &error)) {
                 periodQuery_.reset();
                 std::free(error);
-                moved = readMotion(motionMayWait) || moved;
+                moved = readMotion(true) || moved;
                 const auto* pointer = static_cast<xcb_query_pointer_reply_t*>(reply);
-                // The pointer went elsewhere during the period, or motion read with the last
-                // period's answer came after that answer: the window has one more to go.
+                // Motion read with the last period's answer may have come after that answer:
+                // the window is then behind the pointer and has one more period to go.
                 const bool behind = pointer && answered != QPoint(pointer->root_x, pointer->root_y);
+                // Without motion or a resample the period ends with nothing to do, and the
+                // next motion is answered at once again.
                 if (pointer && (moved || warped || pending || behind)) {
                     answered = QPoint(pointer->root_x, pointer->root_y);
-                    motionMayWait = holdRawMotion(true);
                     place(*answered, moved || warped || behind, true);
                     moved = warped = pending = false;
-                } else if (pointer && holdRawMotion(false)) {
-                    // The pointer is back where it was, or a device rests: one more period
-                    // with its motion told tells the two apart.
-                    motionMayWait = true;
-                    place(*answered, false, true);
                 }
-                // Otherwise the period ends with nothing to do, and the next motion is
-                // answered at once again.
                 std::free(reply);
                 if (!periodQuery_) {
-                    holdRawMotion(false);
                     std::unique_lock lock(mutex_);
                     periodRunning_ = false;
                     handBack(std::move(lock));
@@ -259,10 +247,6 @@ void PointerFollower::run() {
                     requests_, xcb_query_pointer(requests_, root_), nullptr);
                 if (pointer) {
                     answered = QPoint(pointer->root_x, pointer->root_y);
-                    if (fast) {
-                        holdRawMotion(true);
-                        motionMayWait = true;
-                    }
                     place(*answered, moved || warped, fast);
                 }
                 std::free(pointer);
@@ -295,17 +279,6 @@ void PointerFollower::run() {
             pending = pending || std::exchange(resampleRequested_, false);
         }
     }
-}
-
-// While periods run, their queries tell where the pointer went, and the server need not write
-// a fast device's every report to a socket nobody reads until the period ends: raw motion is
-// turned off for them. What the server wrote before the change still comes, and counts.
-bool PointerFollower::holdRawMotion(bool held) {
-    std::lock_guard lock(mutex_);
-    if (!following_ || held == rawMotionHeld_) return false;
-    rawMotionHeld_ = held;
-    selectRawMotion(events_, root_, !held);
-    return true;
 }
 
 // Takes what arrived on the motion connection without waiting, reading its socket once if

@@ -27,11 +27,9 @@ namespace spotlark {
 // faster than a 125 Hz device sends them, twice in a row, a move also asks for the pointer
 // again, held back by the X server for kMovePeriodMs: the reply wakes the thread when the
 // period is over, and if a device moved the pointer meanwhile the window goes there and the
-// next period starts. Raw motion is off while periods run: the queries tell where the pointer
-// went, and the server writes none of the device's reports. A period that finds the pointer
-// where the last one did runs once more with raw motion on, to tell a device that rests from
-// one that went to and fro. So a fast device costs one wake-up per period, however many events
-// it sends; a slower one costs two per report (the report and the query's reply).
+// next period starts. So a fast device costs one wake-up per period, however many events it
+// sends, with its motion waiting in the socket; a slower one costs two per report (the report
+// and the query's reply).
 //
 // A program's move of the pointer reaches no device. While asked to, the follower also reads
 // the pointer now and then, and follows it there as it follows a device.
@@ -113,8 +111,6 @@ public:
 private:
     void run();
     bool readMotion(bool read);
-    // Turns raw motion off while periods run, or on again; true if that changed anything.
-    bool holdRawMotion(bool held);
     // Takes the answer of a check for a program's move, if it came (`read`: its socket is
     // readable), turns the pictures when they are due, and sends the next check; true if the
     // pointer is not where the window was last placed for.
@@ -169,8 +165,6 @@ private:
     };
     std::optional<Flipping> flipping_;
     bool periodRunning_ = false;
-    // Raw motion is turned off while periods run.
-    bool rawMotionHeld_ = false;
     HandBack handBack_;
 };
 

@@ -143,10 +143,6 @@ class PointerFollowerTest(unittest.TestCase):
         self.assertGreaterEqual(since, 0.0)
         self.assertLess(since, time.monotonic() - started)
         self.wait_for_position(self.pointer(), "the window where the pointer stopped")
-        # Motion is reported again once the device rests.
-        x, y = self.pointer()
-        self.device_move(30, 20)
-        self.wait_for_position((x + 30, y + 20), "the window following a slow move")
 
     def test_stopping_following_hands_sampling_back(self):
         self.driver(ARROW_OFFSET)
