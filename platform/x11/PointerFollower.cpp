@@ -213,11 +213,13 @@ void PointerFollower::run() {
                 // Motion read with the last period's answer may have come after that answer:
                 // the window is then behind the pointer and has one more period to go.
                 const bool behind = pointer && answered != QPoint(pointer->root_x, pointer->root_y);
-                // Without motion or a resample the period ends with nothing to do, and the
-                // next motion is answered at once again.
+                // Periods go on while the device reports faster than a 125 Hz one. Otherwise
+                // the window goes where the pointer is, if anywhere, and the next motion is
+                // answered at once again: a slower device's reports, about a period apart,
+                // would keep periods going and each wait for one's end.
                 if (pointer && (moved || warped || pending || behind)) {
                     answered = QPoint(pointer->root_x, pointer->root_y);
-                    place(*answered, moved || warped || behind, true);
+                    place(*answered, moved || warped || behind, moved && reportsQuick_);
                     moved = warped = pending = false;
                 }
                 std::free(reply);
@@ -282,13 +284,18 @@ void PointerFollower::run() {
 }
 
 // Takes what arrived on the motion connection without waiting, reading its socket once if
-// `read`; true if a device moved.
+// `read`; true if a device moved. Notes whether its last two reports came quickly, by the
+// server's clock: while a period runs they wait in the socket.
 bool PointerFollower::readMotion(bool read) {
     bool moved = false;
     xcb_generic_event_t* event =
         read ? xcb_poll_for_event(events_) : xcb_poll_for_queued_event(events_);
     for (; event; event = xcb_poll_for_queued_event(events_)) {
-        moved = moved || isRawMotion(events_, *event);
+        if (const std::optional<xcb_timestamp_t> time = rawMotionTime(events_, *event)) {
+            moved = true;
+            if (lastReport_) reportsQuick_ = *time - *lastReport_ < kFastMotionGap.count();
+            lastReport_ = time;
+        }
         std::free(event);
     }
     return moved;

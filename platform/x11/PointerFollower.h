@@ -26,10 +26,10 @@ namespace spotlark {
 // XInput 2 raw motion is answered at once with a pointer query and a move. Once reports come
 // faster than a 125 Hz device sends them, twice in a row, a move also asks for the pointer
 // again, held back by the X server for kMovePeriodMs: the reply wakes the thread when the
-// period is over, and if a device moved the pointer meanwhile the window goes there and the
-// next period starts. So a fast device costs one wake-up per period, however many events it
-// sends, with its motion waiting in the socket; a slower one costs two per report (the report
-// and the query's reply).
+// period is over, and if a device moved the pointer meanwhile the window goes there, and the
+// next period starts if its reports still come that fast. So a fast device costs one wake-up
+// per period, however many events it sends, with its motion waiting in the socket; a slower
+// one costs two per report (the report and the query's reply).
 //
 // A program's move of the pointer reaches no device. While asked to, the follower also reads
 // the pointer now and then, and follows it there as it follows a device.
@@ -137,6 +137,10 @@ private:
     std::optional<unsigned int> periodQuery_;
     // The thread's: the period's answer may have arrived, on the socket or in xcb's queue.
     bool readRequests_ = true;
+    // The thread's: the server time of the last device report, and whether it came less than
+    // kFastMotionGap after the one before.
+    std::optional<xcb_timestamp_t> lastReport_;
+    bool reportsQuick_ = false;
     // Reads for a program's move, on a connection of their own: the server holds each one
     // back for the check's period, and the answers to motion cannot wait that long.
     DelayedPointerQuery programMoveCheck_;

@@ -37,11 +37,19 @@ void selectRawMotion(xcb_connection_t* connection, xcb_window_t root, bool selec
 }
 
 bool isRawMotion(xcb_connection_t* connection, const xcb_generic_event_t& event) {
-    if ((event.response_type & 0x7f) != XCB_GE_GENERIC) return false;
+    return rawMotionTime(connection, event).has_value();
+}
+
+std::optional<xcb_timestamp_t> rawMotionTime(xcb_connection_t* connection,
+                                             const xcb_generic_event_t& event) {
+    if ((event.response_type & 0x7f) != XCB_GE_GENERIC) return std::nullopt;
     const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection, &xcb_input_id);
-    return input && input->present && generic.extension == input->major_opcode &&
-           generic.event_type == XCB_INPUT_RAW_MOTION;
+    if (!input || !input->present || generic.extension != input->major_opcode ||
+        generic.event_type != XCB_INPUT_RAW_MOTION) {
+        return std::nullopt;
+    }
+    return reinterpret_cast<const xcb_input_raw_motion_event_t&>(event).time;
 }
 
 }  // namespace spotlark

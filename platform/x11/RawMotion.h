@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <optional>
+
 namespace spotlark {
 
 // Why the display cannot report device motion as XInput 2.2 raw events, or nullptr when it
@@ -15,5 +17,8 @@ void selectRawMotion(xcb_connection_t* connection, xcb_window_t root, bool selec
 
 // Whether `event` is an XInput 2 raw motion event.
 bool isRawMotion(xcb_connection_t* connection, const xcb_generic_event_t& event);
+// The server time of a raw motion event, or nothing for any other event.
+std::optional<xcb_timestamp_t> rawMotionTime(xcb_connection_t* connection,
+                                             const xcb_generic_event_t& event);
 
 }  // namespace spotlark

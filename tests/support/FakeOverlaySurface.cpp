@@ -90,7 +90,9 @@ void FakeOverlaySurface::followPointer(QPointF pointer) {
     const Instant now = timeline_->now();
     const bool fast = followedMotionAt_ && now - *followedMotionAt_ < kFastMotionGap;
     fastInARow_ = fast ? fastInARow_ + 1 : 0;
-    if (periodsEnd_ || fastInARow_ >= 2) {
+    if (periodsEnd_ && !fast) {
+        endPeriods();
+    } else if (periodsEnd_ || fastInARow_ >= 2) {
         periodsEnd_ = now + kPeriod;
         if (!periodsCheck_) {
             periodsCheck_ = timeline_->schedule(kPeriod, [this] { endPeriodsIfDue(); });
@@ -110,13 +112,17 @@ void FakeOverlaySurface::endPeriodsIfDue() {
     handBack();
 }
 
-void FakeOverlaySurface::stopFollowing() {
-    followOffset.reset();
-    followed_.reset();
+void FakeOverlaySurface::endPeriods() {
     periodsEnd_.reset();
     if (periodsCheck_) periodsCheck_->cancel();
     periodsCheck_.reset();
     handBack();
+}
+
+void FakeOverlaySurface::stopFollowing() {
+    followOffset.reset();
+    followed_.reset();
+    endPeriods();
 }
 
 // As the platform does, from the event loop and not from within the call that ended it.

@@ -54,7 +54,7 @@ public:
     // A device moved the pointer to `pointer`: a surface that follows puts itself there, as a
     // platform does between the engine's samples. Reports closer together than 7 ms, twice in a
     // row, make it read the pointer itself, as the platform does in periods of 8 ms, until a
-    // period passes without motion.
+    // period passes without motion or a report comes 7 ms or more after the one before.
     void followPointer(QPointF pointer);
 
     // As a platform that cannot follow the pointer, when false.
@@ -76,6 +76,7 @@ private:
     void stopFollowing();
     void checkForProgramMove();
     void endPeriodsIfDue();
+    void endPeriods();
     void handBack();
 
     std::shared_ptr<SurfaceLog> log_;

@@ -143,6 +143,10 @@ class PointerFollowerTest(unittest.TestCase):
         self.assertGreaterEqual(since, 0.0)
         self.assertLess(since, time.monotonic() - started)
         self.wait_for_position(self.pointer(), "the window where the pointer stopped")
+        # After the periods, a single move is followed as before.
+        x, y = self.pointer()
+        self.device_move(30, 20)
+        self.wait_for_position((x + 30, y + 20), "the window following a slow move")
 
     def test_stopping_following_hands_sampling_back(self):
         self.driver(ARROW_OFFSET)
