@@ -43,13 +43,13 @@ class PointerFollower final {
 public:
     // A device reporting at up to 125 Hz, as most mice and touchpads do, is answered at once
     // for every report: 8 ms apart, they come after a period and its query's round trip.
-    // Faster devices are answered once per period as long as a 125 Hz device's 8 ms, so the X
-    // server moves the window no more often for a 200 or 1000 Hz mouse than for the common
-    // one: each move costs it the exposures of what the window uncovers, most of what
-    // following costs it. A report waits for its period's end, 4 ms on average, about as long
-    // as for the engine's next 120 Hz sample. 125 moves a second are still twice what a 60 Hz
-    // display shows.
-    static constexpr std::uint32_t kMovePeriodMs = 8;
+    // Faster devices are answered once per period. Each move costs the X server the exposures
+    // of what the window uncovers, most of what following costs it, so a period is as long as
+    // it can be while a 1000 Hz mouse's reports wait for its end no longer than they would for
+    // the engine's next 120 Hz sample; the server's millisecond clock and the round trip
+    // make a period last up to a millisecond more. About 140 moves a second are still more
+    // than twice what a 60 Hz display shows.
+    static constexpr std::uint32_t kMovePeriodMs = 7;
     using Clock = std::chrono::steady_clock;
 
     // The window's geometry with the pointer at a root position, or nothing to leave the

@@ -53,7 +53,7 @@ public:
 
     // A device moved the pointer to `pointer`: a surface that follows puts itself there, as a
     // platform does between the engine's samples. Reports closer together than 7 ms, twice in a
-    // row, make it read the pointer itself, as the platform does in periods of 8 ms, until a
+    // row, make it read the pointer itself, as the platform does in periods of 7 ms, until a
     // period passes without motion or a report comes 7 ms or more after the one before.
     void followPointer(QPointF pointer);
 
@@ -71,7 +71,7 @@ public:
 
 private:
     static constexpr Duration kFastMotionGap = 0.007;
-    static constexpr Duration kPeriod = 0.008;
+    static constexpr Duration kPeriod = 0.007;
 
     void stopFollowing();
     void checkForProgramMove();
