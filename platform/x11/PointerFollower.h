@@ -44,7 +44,7 @@ public:
     // A device reporting at up to 125 Hz, as most mice and touchpads do, is answered at once
     // for every report: 8 ms apart, they come after a period and its query's round trip.
     // Faster devices are answered once per period. Each move costs the X server the exposures
-    // of what the window uncovers, most of what following costs it, so a period is as long as
+    // of what the window uncovers, much of what following costs it, so a period is as long as
     // it can be while a 1000 Hz mouse's reports wait for its end no longer than they would for
     // the engine's next 120 Hz sample; the server's millisecond clock and the round trip
     // make a period last up to a millisecond more. About 140 moves a second are still more
