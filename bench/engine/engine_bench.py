@@ -90,7 +90,8 @@ def header(arguments, timings, facts, priority):
         "the X server's stamps, the deviation from the recorder's arrival times (which add "
         'its own delays). '
         '"Above the same device with no Spotlark" subtracts the X server\'s CPU while the same '
-        '200 Hz device moved the pointer on a desktop without Spotlark, measured once per run.',
+        '200 Hz device moved the pointer on a desktop without Spotlark, measured just before '
+        "each binary's run.",
     ]
     return '\n'.join(lines)
 
@@ -102,10 +103,12 @@ def main():
     timings = Timings(window=arguments.window)
     facts = machine_facts()
     priority = raise_priority()
-    print('measuring the device alone ...', file=sys.stderr, flush=True)
-    device_cpu_x = device_alone(timings)
     runs = []
     for label, path in arguments.binaries:
+        # Just before each binary, so that the machine's other work changes little between
+        # the two figures subtracted.
+        print('measuring the device alone ...', file=sys.stderr, flush=True)
+        device_cpu_x = device_alone(timings)
         print(f'measuring {label} ({path}) ...', file=sys.stderr, flush=True)
         load = MachineLoad()
         try:

@@ -13,9 +13,9 @@ constexpr std::uint32_t kXFixesVersion = 5;
 // How long events may wait once the moves stop; a window mapped over the overlay waits
 // at most this long for its raise, which is rate-limited more coarsely anyway.
 constexpr int kBatchEndMs = 40;
-// How often a batch reads while the overlay is moved from elsewhere: each such move puts it
-// back on top, so only a window mapped over it after its last move waits, as long as raises
-// are rate-limited anyway.
+// How often a batch looks whether the overlay is still moved from elsewhere: each such move
+// puts it back on top, so only a window mapped over it after its last move waits, as long as
+// raises are rate-limited anyway.
 constexpr int kMovedElsewhereReadMs = 100;
 
 }  // namespace
@@ -43,8 +43,13 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
         const std::optional<std::chrono::milliseconds> since =
             sinceMoved_ ? sinceMoved_() : std::nullopt;
         if (since && since->count() < kBatchEndMs) {
+            selectStacking(false);
             renewBatch(kMovedElsewhereReadMs);
         } else {
+            if (watchingStacking_ && !stackingSelected_) {
+                selectStacking(true);
+                reportWindowOnTop();
+            }
             connection_.setPaused(false);
         }
     });
@@ -62,9 +67,37 @@ RootWindowWatcher::RootWindowWatcher(QObject* parent) : QObject(parent) {
 
 void RootWindowWatcher::setWatchingStacking(bool watching) {
     if (!connection_.isValid()) return;
-    const std::uint32_t mask = watching ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0;
+    watchingStacking_ = watching;
+    selectStacking(watching);
+}
+
+void RootWindowWatcher::selectStacking(bool selected) {
+    if (selected == stackingSelected_) return;
+    stackingSelected_ = selected;
+    const std::uint32_t mask = selected ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0;
     xcb_change_window_attributes(connection_.get(), connection_.root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_.get());
+}
+
+// Asked after the events are selected again, so that nothing mapped or raised in between is
+// missed. The children come bottom first; unmapped ones cover nothing.
+void RootWindowWatcher::reportWindowOnTop() {
+    xcb_connection_t* c = connection_.get();
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(c, xcb_query_tree(c, connection_.root()), nullptr);
+    if (!tree) return;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0; --i) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (viewable) {
+            emit windowOnTop(children[i]);
+            break;
+        }
+    }
+    std::free(tree);
 }
 
 // Called on every move, up to 120 times a second. Within half a pause of the last renewal it
@@ -111,7 +144,7 @@ void RootWindowWatcher::handle(const xcb_generic_event_t& event) {
         case XCB_CIRCULATE_NOTIFY: {
             const auto& circulate = reinterpret_cast<const xcb_circulate_notify_event_t&>(event);
             if (circulate.event == connection_.root() && circulate.place == XCB_PLACE_ON_TOP) {
-                emit windowRaisedToTop(circulate.window);
+                emit windowOnTop(circulate.window);
             }
             break;
         }

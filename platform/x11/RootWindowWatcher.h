@@ -35,7 +35,9 @@ public:
     void batchEventsWhileBusy();
     // Asked when a batch would end: how long ago the overlay was last moved from elsewhere
     // than the calls above, if it was; such a move must put it back on top. Within a pause,
-    // the batch goes on, read less often.
+    // the batch goes on, read less often, and the stacking events are not asked for: each of
+    // those moves would cost the X server a write to us. Once the moves stop, they are asked
+    // for again, and the window then on top is reported.
     using SinceMoved = std::function<std::optional<std::chrono::milliseconds>()>;
     void setSinceMovedElsewhere(SinceMoved sinceMoved) { sinceMoved_ = std::move(sinceMoved); }
 
@@ -45,19 +47,24 @@ signals:
     void windowMapped(quint32 window);
     // A top-level window now sits directly above `sibling` (XCB_WINDOW_NONE: at the bottom).
     void windowRestacked(quint32 window, quint32 sibling);
-    // A top-level window was moved to the top of the stack by a circulate request.
-    void windowRaisedToTop(quint32 window);
+    // A top-level window is on top of the stack: a circulate request put it there, or it was
+    // found there when the stacking events were asked for again.
+    void windowOnTop(quint32 window);
 
 private:
     void handle(const xcb_generic_event_t& event);
     void setCompositing(bool compositing);
     void renewBatch(int nextReadMs);
+    void selectStacking(bool selected);
+    void reportWindowOnTop();
 
     XcbConnection connection_;
     QTimer batchEnd_;
     xcb_atom_t compositorSelection_ = XCB_ATOM_NONE;
     std::uint8_t selectionNotifyType_ = 0;
     bool compositing_ = false;
+    bool watchingStacking_ = false;
+    bool stackingSelected_ = false;
     // When the batch last read its events and moved its end on.
     QElapsedTimer batchRenewed_;
     SinceMoved sinceMoved_;

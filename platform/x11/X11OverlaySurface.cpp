@@ -21,7 +21,7 @@ X11OverlaySurface::X11OverlaySurface()
                      [this](bool compositing) { setCompositing(compositing); });
     QObject::connect(&watcher_, &RootWindowWatcher::windowMapped, window_.get(),
                      [this](quint32 window) { raiseIfCovered(window, true); });
-    QObject::connect(&watcher_, &RootWindowWatcher::windowRaisedToTop, window_.get(),
+    QObject::connect(&watcher_, &RootWindowWatcher::windowOnTop, window_.get(),
                      [this](quint32 window) { raiseIfCovered(window, true); });
     // Whatever is restacked directly above our window covers it; a window restacked or moved
     // elsewhere leaves it where it was. Our own window moved by the follower twice in quick

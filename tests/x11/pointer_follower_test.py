@@ -191,6 +191,40 @@ class PointerFollowerTest(unittest.TestCase):
         self.x.sync()
         self.assertTrue(self.stays_at((650, 350)), "no checks: a warp alone moves nothing")
 
+    def test_a_window_mapped_just_after_a_fast_device_stops_goes_below_the_window(self):
+        """While a fast device moves the window, each move puts it back on top, and the
+        stacking events, which would report each of those moves, are not asked for. A window
+        mapped after the last move is found when they are asked for again."""
+        self.driver(ARROW_OFFSET)
+        root = self.x.screen().root
+
+        def stacking_asked():
+            return bool(root.get_attributes().all_event_masks & X.SubstructureNotifyMask)
+
+        def above_other():
+            stacking = [w.id for w in root.query_tree().children]
+            return stacking.index(self.window.id) > stacking.index(other.id)
+
+        self.assertTrue(stacking_asked(), "shown: the stacking events are asked for")
+        with FastDevice(self.xvfb.display):
+            wait_until(lambda: self.driver("hold") == "held", what="the follower reading")
+            wait_until(lambda: not stacking_asked(), what="the stacking events left unasked")
+            # The main thread, which asks for them again, waits until the window is mapped.
+            self.driver.send("hang")
+        try:
+            time.sleep(0.05)  # the follower's last period is over: no move raises the window
+            # Made now, to be made on top.
+            other = root.create_window(450, 350, 200, 200, 0, self.x.screen().root_depth,
+                                       X.InputOutput, X.CopyFromParent, override_redirect=True)
+            other.map()
+            self.x.sync()
+            self.assertFalse(above_other(), "a window mapped later starts on top")
+        finally:
+            self.driver.send("resume")
+            self.driver.answer("hang")
+        wait_until(above_other, what="the window above the one mapped after the device stopped")
+        wait_until(stacking_asked, what="the stacking events asked for again at rest")
+
     def test_a_window_mapped_over_the_moving_window_goes_below_it_at_the_next_move(self):
         self.driver(ARROW_OFFSET)
         root = self.x.screen().root
