@@ -10,11 +10,16 @@ import argparse
 import datetime
 import os
 import signal
+import statistics
 import sys
 
-from measure import COOLDOWN, REST, BenchmarkError, Timings, device_alone, measure
+from measure import COOLDOWN, REST, BenchmarkError, Timings, device_alone, measure, x_shares
 from procstats import MachineLoad, machine_facts
 from report import ratios, table
+
+# The X server's share moves by a percentage point between sessions: its pairs are measured
+# in several rounds, and the median counts.
+X_SHARE_ROUNDS = 3
 
 
 def labelled_binary(text):
@@ -91,7 +96,11 @@ def header(arguments, timings, facts, priority):
         'its own delays). '
         '"Above the same device with no Spotlark" subtracts the X server\'s CPU while the same '
         '200 Hz device moved the pointer on a desktop without Spotlark, measured just before '
-        "each binary's run.",
+        "each binary's run. The paired figure measures both on one fresh X server, the device "
+        'alone and then with Spotlark started and following it, each after the same settling '
+        f'and over the same window; after all binaries ran, {X_SHARE_ROUNDS} rounds took them '
+        'in turn, and the median counts.',
+
     ]
     return '\n'.join(lines)
 
@@ -119,9 +128,25 @@ def main():
         results['machine_busy'] = load.busy_percent()
         results['device_cpu_x'] = device_cpu_x
         runs.append((label, results, problems))
+    print(f'measuring what following adds to the X server, {X_SHARE_ROUNDS} rounds ...',
+          file=sys.stderr, flush=True)
+    try:
+        shares = x_shares(arguments.binaries, timings, X_SHARE_ROUNDS)
+    except BenchmarkError as failure:
+        print(failure, file=sys.stderr)
+        return 1
+    for label, results, problems in runs:
+        results['x_shares'] = shares[label]
+        valid = [share for share in shares[label] if share is not None]
+        results['x_share'] = statistics.median(valid) if valid else float('nan')
+        if len(valid) < len(shares[label]):
+            problems['x_share'] = 'the overlay hid during a round, which is left out'
     checks = [f'- `{label}`: the driver moved the pointer {results["move_rate"]:.1f} times a '
               f'second; {results["tick"]["count"]} pointer queries were recorded; all CPUs '
-              f'were {results["machine_busy"]:.0f} % busy during its run (any process)'
+              f'were {results["machine_busy"]:.0f} % busy during its run (any process); '
+              'what following added to the X server in each paired round: ' +
+              ', '.join('hid' if share is None else f'{share:.2f} %'
+                        for share in results['x_shares'])
               for label, results, _ in runs]
     parts = [header(arguments, timings, facts, priority), table(runs, arguments.baseline),
              ratios(runs, arguments.baseline), '\n'.join(checks)]

@@ -60,19 +60,55 @@ def device_alone(timings):
     what the device costs it by itself, to tell what following adds."""
     session = XSession(None, {})
     try:
-        watcher = OverlayWatcher(session.display)
-        driver = MoveDriver(session.display, watcher.pointer(), (1280, 800), timings.move_rate)
-        driver.start()
-        try:
-            time.sleep(timings.settle)
-            before = Snapshot([session.xvfb.pid], session.xvfb.pid)
-            time.sleep(timings.window)
-            after = Snapshot([session.xvfb.pid], session.xvfb.pid)
-        finally:
-            driver.stop()
-        return after.cpu_percent_since(before, session.xvfb.pid)
+        return x_cpu_while_moving(session, OverlayWatcher(session.display), timings)
     finally:
         session.close()
+
+
+def x_shares(binaries, timings, rounds):
+    """What following a 200 Hz device adds to the X server's CPU, per binary label: one
+    figure per round, the rounds taking the binaries in turn so that the machine's other work
+    falls on all of them alike."""
+    shares = {label: [] for label, _ in binaries}
+    for _ in range(rounds):
+        for label, binary in binaries:
+            shares[label].append(x_share(binary, timings))
+    return shares
+
+
+def x_share(binary, timings):
+    """The X server's CPU with Spotlark following a 200 Hz device, less its CPU with the same
+    device and no Spotlark, both measured on one X server seconds apart; None if the overlay
+    hid meanwhile."""
+    session = XSession(None, {})
+    try:
+        watcher = OverlayWatcher(session.display)
+        alone = x_cpu_while_moving(session, watcher, timings)
+        session.start_spotlark(binary, PREFERENCES)
+        if not watcher.reveal_by_travel(timeout=30):
+            raise BenchmarkError(f'{binary} never showed the overlay')
+        unmaps_before = watcher.unmaps
+        following = x_cpu_while_moving(session, watcher, timings)
+        watcher.drain()
+        if watcher.unmaps != unmaps_before or not watcher.mapped:
+            return None
+        return following - alone
+    finally:
+        session.close()
+
+
+def x_cpu_while_moving(session, watcher, timings):
+    """The X server's CPU while a 200 Hz device moves the pointer."""
+    driver = MoveDriver(session.display, watcher.pointer(), (1280, 800), timings.move_rate)
+    driver.start()
+    try:
+        time.sleep(timings.settle)
+        before = Snapshot([session.xvfb.pid], session.xvfb.pid)
+        time.sleep(timings.window)
+        after = Snapshot([session.xvfb.pid], session.xvfb.pid)
+    finally:
+        driver.stop()
+    return after.cpu_percent_since(before, session.xvfb.pid)
 
 
 def in_session(binary, preferences, run):

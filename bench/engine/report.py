@@ -82,6 +82,9 @@ ROWS = [
         lambda r: r['move_cpu_x'] - r['rest_cpu_x'], '%', 2),
     Row('move_cpu', 'X server CPU, 200 Hz device, above the same device with no Spotlark',
         '≤ 1.5 %', lambda r: r['move_cpu_x'] - r['device_cpu_x'], '%', 2, at_most(1.5)),
+    Row('x_share', 'X server CPU, 200 Hz device, above the same device with no Spotlark, '
+        'paired on one X server (median of the rounds)', '≤ 1.5 %',
+        lambda r: r['x_share'], '%', 2, at_most(1.5)),
     Row('move_cpu', 'Spotlark wake-ups per second, 200 Hz device (all threads)', '—',
         lambda r: r['move_wakeups'], '/s', 0),
     Row('latency_125', '125 Hz device: move → overlay placed, median', '≤ 1 ms',
@@ -169,6 +172,7 @@ RATIO_FIGURES = [
     ('Spotlark CPU following a 200 Hz device', lambda r: r['move_cpu']),
     ('X server CPU added to the 200 Hz device\'s own',
      lambda r: r['move_cpu_x'] - r['device_cpu_x']),
+    ('the same, paired on one X server', lambda r: r['x_share']),
     ('Spotlark CPU following a 1000 Hz device', lambda r: r['cpu_1000']),
     ('Halo hidden, Spotlark CPU', lambda r: r['halo_rest_cpu']),
     ('Halo shown, Spotlark CPU', lambda r: r['halo_shown_cpu']),

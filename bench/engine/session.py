@@ -28,7 +28,7 @@ class XSession:
             self.display = self._start_xvfb()
             self._start_tray()
             if spotlark is not None:
-                self._start_spotlark(spotlark, preferences)
+                self.start_spotlark(spotlark, preferences)
         except BaseException:
             self.close()
             raise
@@ -67,7 +67,8 @@ class XSession:
         finally:
             connection.close()
 
-    def _start_spotlark(self, spotlark, preferences):
+    def start_spotlark(self, spotlark, preferences):
+        """Starts Spotlark on this desktop; a session made without one may start it later."""
         config = self._path('config')
         runtime = self._path('runtime')
         os.makedirs(os.path.join(config, 'spotlark'))
