@@ -100,7 +100,6 @@ def header(arguments, timings, facts, priority):
         'alone and then with Spotlark started and following it, each after the same settling '
         f'and over the same window; after all binaries ran, {X_SHARE_ROUNDS} rounds took them '
         'in turn, and the median counts.',
-
     ]
     return '\n'.join(lines)
 
