@@ -17,6 +17,10 @@ constexpr double kTickOutlineExtra = 1.5;
 
 }  // namespace
 
+std::optional<QByteArray> CursorCrosshairRingView::pictureKey() const {
+    return "crosshair " + QByteArray::number(accentColor().rgba());
+}
+
 void CursorCrosshairRingView::draw(QPainter& painter) const {
     const CrosshairGeometry geometry = crosshairGeometry(bounds());
     const QColor accent = accentColor();

@@ -12,6 +12,7 @@ class CursorCrosshairRingView final : public StyleView {
 public:
     using StyleView::StyleView;
     void draw(QPainter& painter) const override;
+    std::optional<QByteArray> pictureKey() const override;
 };
 
 }  // namespace spotlark

@@ -21,6 +21,10 @@ void paintRing(QPainter& painter, const RingGeometry& geometry, const QColor& ac
                        QPen(accent, geometry.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
 }
 
+std::optional<QByteArray> CursorRingView::pictureKey() const {
+    return "ring " + QByteArray::number(accentColor().rgba());
+}
+
 void CursorRingView::draw(QPainter& painter) const {
     PainterStateGuard guard(painter);
     painter.setRenderHint(QPainter::Antialiasing, isAntialiased());

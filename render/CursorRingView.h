@@ -2,8 +2,8 @@
 
 #include <QColor>
 
-#include "render/StyleView.h"
 #include "render/StyleGeometry.h"
+#include "render/StyleView.h"
 
 namespace spotlark {
 
@@ -14,6 +14,7 @@ class CursorRingView final : public StyleView {
 public:
     using StyleView::StyleView;
     void draw(QPainter& painter) const override;
+    std::optional<QByteArray> pictureKey() const override;
 };
 
 // The ring's two passes, in order: outline (black, lw + 2), then accent (lw). Shared with the

@@ -24,6 +24,11 @@ constexpr std::array<QPointF, 7> kArrowVertices = {{
 
 }  // namespace
 
+// The arrow is the same picture at every draw of one size.
+std::optional<QByteArray> CursorShapeView::pictureKey() const {
+    return QByteArrayLiteral("arrow");
+}
+
 void CursorShapeView::draw(QPainter& painter) const {
     const double width = bounds().width();
     const double height = bounds().height();

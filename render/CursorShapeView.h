@@ -10,6 +10,7 @@ class CursorShapeView final : public StyleView {
 public:
     using StyleView::StyleView;
     void draw(QPainter& painter) const override;
+    std::optional<QByteArray> pictureKey() const override;
 };
 
 }  // namespace spotlark

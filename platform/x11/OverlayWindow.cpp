@@ -75,7 +75,7 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
         view_->moveToWindow(nullptr);
     }
     view_ = std::move(view);
-    forgetPictures();
+    forgetPictures(Spare::Nothing);
     if (view_) {
         view_->setOnScreen(isVisible());
         connect(view_.get(), &StyleView::needsDisplay, this, [this] {
@@ -94,7 +94,7 @@ void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
     if (geometry.size() != windowSize_) takeBackAnimation();
     if (view_ && view_->bounds().size() != viewSize) {
         view_->setSize(viewSize);
-        forgetPictures();
+        forgetPictures(Spare::RevealPicture);
     }
     if (geometry == placed_) {
         if (contentDirty_ && isVisible()) renderNow();
@@ -106,7 +106,7 @@ void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
     if (geometry.size() != windowSize_) {
         windowSize_ = geometry.size();
         contentDirty_ = true;
-        forgetPictures();
+        forgetPictures(Spare::RevealPicture);
         mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     }
     placed_ = geometry;
@@ -119,14 +119,31 @@ void OverlayWindow::place(const QRect& geometry, const QSizeF& viewSize) {
     sendRequests();
 }
 
+// Drawn and shaped first, so that it never shows unshaped for a moment, and raised before it
+// is mapped, so that it shows above every other window at once. Mapped by a request of our
+// own: Qt's show() first reads the window's _NET_WM_STATE, a round trip of about half a
+// millisecond that this override-redirect window has no use for, and its map then changes
+// nothing.
+void OverlayWindow::map() {
+    renderNow();
+    if (xcb_connection_t* c = connection()) {
+        const auto window = xcb_window_t(winId());
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_map_window(c, window);
+        xcb_flush(c);
+    }
+    setVisible(true);
+}
+
 // Qt has to see the unmap to know the window is no longer exposed. The server's memory for
 // the pictures goes back while nothing is shown, the one the window holds as its background
-// too.
+// too, all but the picture the next reveal most likely shows.
 void OverlayWindow::unmap() {
     takeBackAnimation();
     setQtEventsWhileMapped(true);
     setVisible(false);
-    forgetPictures();
+    forgetPictures(Spare::RevealPicture);
     if (xcb_connection_t* c = connection(); c && handle()) {
         const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
         xcb_change_window_attributes(c, xcb_window_t(winId()), XCB_CW_BACK_PIXMAP, &none);
@@ -188,7 +205,7 @@ void OverlayWindow::offerCycle() {
     if (!cycle || cycle->keys.empty()) return;
     CarriedCycle carried{{}, !compositing_, cycle->tickPeriod};
     for (const QByteArray& key : cycle->keys) {
-        const ServerPicture* picture = pictures_->find(key);
+        const ServerPicture* picture = pictures_->find(keptPictureName(key));
         if (!picture) return;
         carried.pictures.push_back(picture);
     }
@@ -263,6 +280,11 @@ void OverlayWindow::showContent(xcb_connection_t* c) {
         picturesRatio_ = devicePixelRatio();
     }
     const std::optional<QByteArray> key = keptPictureKey();
+    // Drawn before the window is mapped: the picture a reveal shows. A view that cycles
+    // through pictures shows another at its next reveal.
+    if (!isVisible()) {
+        revealPictureKey_ = key && !view_->pictureCycle() ? *key : QByteArray();
+    }
     const ServerPicture* kept = key ? pictures_->find(*key) : nullptr;
     ServerPicture once;
     if (!kept) {
@@ -290,7 +312,18 @@ void OverlayWindow::showContent(xcb_connection_t* c) {
 // A faded picture is not kept: the fade passes through it once.
 std::optional<QByteArray> OverlayWindow::keptPictureKey() const {
     if (!view_ || (compositing_ && alpha_ < 1.0)) return std::nullopt;
-    return view_->pictureKey();
+    const std::optional<QByteArray> key = view_->pictureKey();
+    if (!key) return std::nullopt;
+    return keptPictureName(*key);
+}
+
+// The view names its pictures at one size; the sizes make a picture spared across a resize
+// one that is never shown at another.
+QByteArray OverlayWindow::keptPictureName(const QByteArray& viewKey) const {
+    const QSizeF viewSize = view_ ? view_->bounds().size() : QSizeF();
+    return viewKey + ' ' + QByteArray::number(viewSize.width(), 'g', 17) + ' ' +
+           QByteArray::number(viewSize.height(), 'g', 17) + ' ' +
+           QByteArray::number(windowSize_.width()) + ' ' + QByteArray::number(windowSize_.height());
 }
 
 void OverlayWindow::renderContent() {
@@ -341,9 +374,18 @@ void OverlayWindow::applyShape(xcb_connection_t* c) {
                          shown ? shownShape_.data() : nullptr);
 }
 
-void OverlayWindow::forgetPictures() {
+// The pictures of a resize or of a hide are not shown again, but a still view revealed at the
+// size it had at its last reveal shows the same picture again: sparing it, the reveal draws
+// and sends nothing before the window is mapped.
+void OverlayWindow::forgetPictures(Spare spare) {
     takeBackAnimation();
-    if (pictures_) pictures_->clear();
+    if (!pictures_) return;
+    if (spare == Spare::RevealPicture && !revealPictureKey_.isEmpty()) {
+        pictures_->clearExcept(revealPictureKey_);
+    } else {
+        pictures_->clear();
+        revealPictureKey_.clear();
+    }
 }
 
 void OverlayWindow::setNativeProperties() {

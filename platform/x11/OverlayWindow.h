@@ -44,6 +44,8 @@ public:
     QRect placedGeometry() const { return placed_; }
     void notePlacedElsewhere(const QRect& geometry) { placed_ = geometry; }
 
+    // Shows the window, drawn and above every other; use this rather than setVisible(true).
+    void map();
     // Hides the window; use this rather than setVisible(false).
     void unmap();
 
@@ -88,9 +90,11 @@ private:
     void scheduleRender();
     void showContent(xcb_connection_t* c);
     std::optional<QByteArray> keptPictureKey() const;
+    QByteArray keptPictureName(const QByteArray& viewKey) const;
     void renderContent();
     void applyShape(xcb_connection_t* c);
-    void forgetPictures();
+    enum class Spare { Nothing, RevealPicture };
+    void forgetPictures(Spare spare);
     void offerCycle();
     void setNativeProperties();
     void setQtEventsWhileMapped(bool all);
@@ -106,6 +110,8 @@ private:
     // The pictures kept for the current view, size and pixel ratio.
     std::unique_ptr<ServerPictures> pictures_;
     qreal picturesRatio_ = 0;
+    // The kept picture the window showed as it was last mapped, empty if none.
+    QByteArray revealPictureKey_;
     // The bounding shape of what the window shows.
     std::vector<xcb_rectangle_t> shownShape_;
     std::function<bool(const CarriedCycle&)> carryCycle_;

@@ -59,6 +59,17 @@ void ServerPictures::clear() {
     kept_.clear();
 }
 
+void ServerPictures::clearExcept(const QByteArray& spared) {
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (it.key() == spared) {
+            ++it;
+            continue;
+        }
+        free(it.value());
+        it = kept_.erase(it);
+    }
+}
+
 // A 24 or 32 bit deep ZPixmap holds one 32-bit word per pixel, as a premultiplied ARGB32 image
 // does, in the server's byte order; rows go in bands that fit the largest request.
 xcb_pixmap_t ServerPictures::upload(const QImage& image) {

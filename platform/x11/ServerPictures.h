@@ -37,8 +37,9 @@ public:
     // Sends `image` for one showing only: the caller frees the pixmap once it is in use.
     ServerPicture once(const QImage& image, const std::vector<QRect>& shape);
     void free(const ServerPicture& picture);
-    // Frees every kept picture.
+    // Frees every kept picture, or every one but `spared`.
     void clear();
+    void clearExcept(const QByteArray& spared);
     int count() const { return int(kept_.size()); }
 
 private:

@@ -221,11 +221,8 @@ void X11OverlaySurface::applyFrame() {
 }
 
 void X11OverlaySurface::showWindow() {
-    // Shape and content first, so the window never shows unshaped for a moment.
-    window_->renderNow();
-    window_->setVisible(true);
+    window_->map();
     watcher_.setWatchingStacking(true);
-    raiseNow();
 }
 
 // The window is made anew for the other visual: placed again, shown again if it was, and

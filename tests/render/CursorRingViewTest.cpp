@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "render/CursorCrosshairRingView.h"
 #include "render/CursorRingView.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -105,6 +106,24 @@ TEST(CursorRingView, AccentIsReadAtDrawTime) {
     const QImage blue = renderView(view);
     EXPECT_TRUE(isNear(colourAt(red, {4.6, 45}), QColor(200, 30, 40), 2));
     EXPECT_TRUE(isNear(colourAt(blue, {4.6, 45}), kAccent, 2));
+}
+
+// A window may keep a ring's picture while it is hidden: a new accent must name a new picture,
+// and the two ring styles never share one.
+TEST(CursorRingView, PicturesAreNamedByTheStyleAndTheAccent) {
+    CursorRingView ring(QSizeF(90, 90));
+    CursorCrosshairRingView crosshair(QSizeF(90, 90));
+    const std::optional<QByteArray> ringKey = ring.pictureKey();
+    const std::optional<QByteArray> crosshairKey = crosshair.pictureKey();
+    ASSERT_TRUE(ringKey && crosshairKey);
+    EXPECT_NE(*ringKey, *crosshairKey);
+    setAccent(QColor(200, 30, 40));
+    const std::optional<QByteArray> redRing = ring.pictureKey();
+    const std::optional<QByteArray> redCrosshair = crosshair.pictureKey();
+    setAccent(kAccent);
+    EXPECT_NE(redRing, ringKey);
+    EXPECT_NE(redCrosshair, crosshairKey);
+    EXPECT_EQ(ring.pictureKey(), ringKey);
 }
 
 TEST(CursorRingView, TooSmallForTheInsetDrawsNothing) {

@@ -38,6 +38,8 @@ class RequestCounter:
         self.data = xdisplay.Display(display_name)
         self.ignored = {c.display.info.resource_id_base for c in (own, self.control)}
         self.counts = {name: 0 for name in ranges}
+        # Each counted request, named, in the order the server handled them.
+        self.order = []
         self.ranges = ranges
         self.context = self.control.record_create_context(0, [record.AllClients], [{
             "core_requests": core, "core_replies": (0, 0), "ext_requests": extension,
@@ -59,6 +61,7 @@ class RequestCounter:
                 if core[0] <= major <= core[1] or (
                         major == extension[0] and extension[2] <= minor <= extension[3]):
                     self.counts[name] += 1
+                    self.order.append((name, data[:length]))
             data = data[length:]
 
     def __enter__(self):
@@ -358,6 +361,62 @@ class OverlaySurfaceTest(unittest.TestCase):
         self.assertGreaterEqual(kept, pictures_bytes)
         self.driver("out")
         self.assertLessEqual(self.pixmap_bytes(window), kept - pictures_bytes)
+
+    def test_the_overlay_is_drawn_shaped_and_raised_before_it_is_mapped(self):
+        """It never shows unpainted, unshaped or below another window, not even for a moment:
+        its background, its bounding shape and its raise reach the server before its map."""
+        shape_major = self.x.query_extension("SHAPE").major_opcode
+        with RequestCounter(self.xvfb.display, self.x, {
+                "attributes": ((2, 2), (0, 0, 0, 0)),  # ChangeWindowAttributes
+                "map": ((8, 8), (0, 0, 0, 0)),
+                "configure": ((12, 12), (0, 0, 0, 0)),
+                "shape": ((0, 0), (shape_major, shape_major, 1, 1)),  # ShapeRectangles
+        }) as counter:
+            window = self.show_arrow()
+            wait_until(lambda: counter.counts["map"] >= 1, what="the map recorded")
+        before_map = counter.order[:[name for name, _ in counter.order].index("map")]
+
+        def value_mask(data):
+            return int.from_bytes(data[8:12], "little")
+
+        self.assertTrue(any(name == "attributes" and value_mask(data) & X.CWBackPixmap
+                            for name, data in before_map), "background set before the map")
+        self.assertTrue(any(name == "shape" and data[5] == shape.SK.Bounding and len(data) > 16
+                            for name, data in before_map), "bounding shape set before the map")
+        self.assertTrue(any(name == "configure" and value_mask(data) & X.CWStackMode
+                            for name, data in before_map), "raised before the map")
+        self.assertEqual(self.stacking()[-1], window)
+
+    def test_a_reveal_at_the_size_of_the_last_one_sends_no_picture(self):
+        """The picture an arrow is revealed with stays with the server while the arrow shrinks
+        and hides, and alone: revealed again at that size, it is shown without a new one."""
+        window = self.show_arrow()
+        self.driver("frame 500 364 24 36")  # shrinking as it hides
+        self.driver("out")
+        arrow_bytes = 48 * 72 * 4
+        with_spared = self.pixmap_bytes(window)
+        self.driver("style enlarge")  # a new view: nothing of the old one is kept
+        self.assertEqual(self.pixmap_bytes(window), with_spared - arrow_bytes)
+        self.driver(ARROW_FRAME)
+        self.driver("front")
+        self.driver("frame 500 364 24 36")
+        self.driver("out")
+        self.assertEqual(self.pixmap_bytes(window), with_spared)
+        shape_major = self.x.query_extension("SHAPE").major_opcode
+        shm_major = self.x.query_extension("MIT-SHM").major_opcode
+        for frame, pictures in ((ARROW_FRAME, 0), ("frame 500 304 64 96", 1)):
+            with self.subTest(frame=frame):
+                with RequestCounter(self.xvfb.display, self.x, {
+                        "puts": ((72, 72), (shm_major, shm_major, 3, 3)),
+                        "map": ((8, 8), (0, 0, 0, 0)),
+                }) as counter:
+                    self.driver(frame)
+                    self.driver("front")
+                    # Recorded in order: the map comes after any picture of the reveal.
+                    wait_until(lambda: counter.counts["map"] >= 1, what="the map recorded")
+                self.assertEqual(counter.counts["puts"], pictures)
+                self.assertEqual(rgb(self.xvfb, 510, 440, 1, 1), [(0, 0, 0)])
+                self.driver("out")
 
     def test_a_window_mapped_while_the_overlay_moves_goes_below_it(self):
         window = self.show_arrow()
