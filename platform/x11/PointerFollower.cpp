@@ -22,6 +22,12 @@ Q_LOGGING_CATEGORY(lcFollow, "spotlark.follow")
 // come 8 ms apart.
 constexpr std::chrono::milliseconds kFastMotionGap{7};
 
+// The steady clock in milliseconds, wrapping as the X server's does.
+std::uint32_t clientMs() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
 }  // namespace
 
 PointerFollower::PointerFollower(const char* displayName) : programMoveCheck_(displayName) {
@@ -293,7 +299,11 @@ bool PointerFollower::readMotion(bool read) {
     for (; event; event = xcb_poll_for_queued_event(events_)) {
         if (const std::optional<xcb_timestamp_t> time = rawMotionTime(events_, *event)) {
             moved = true;
-            if (lastReport_) reportsQuick_ = *time - *lastReport_ < kFastMotionGap.count();
+            serverClock_.observe(*time, clientMs());
+            if (lastReport_) {
+                reportInterval_ = *time - *lastReport_;
+                reportsQuick_ = *reportInterval_ < kFastMotionGap.count();
+            }
             lastReport_ = time;
         }
         std::free(event);
@@ -379,7 +389,8 @@ void PointerFollower::place(QPoint position, bool followed, bool startPeriod) {
     }
     if (startPeriod) {
         // Sent with the move, in one write: the server wakes once for both.
-        serverTime_->send(requests_, kMovePeriodMs);
+        serverTime_->send(requests_, movePeriodMs(kMovePeriodMs, lastReport_, reportInterval_,
+                                                  serverClock_.serverNow(clientMs())));
         periodQuery_ = xcb_query_pointer(requests_, root_).sequence;
         periodRunning_ = true;
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/x11/DelayedPointerQuery.h"
+#include "platform/x11/MovePeriod.h"
 #include "platform/x11/ServerPictures.h"
 #include "platform/x11/ServerTimeAwait.h"
 
@@ -25,11 +26,12 @@ namespace spotlark {
 //
 // XInput 2 raw motion is answered at once with a pointer query and a move. Once reports come
 // faster than a 125 Hz device sends them, twice in a row, a move also asks for the pointer
-// again, held back by the X server for kMovePeriodMs: the reply wakes the thread when the
-// period is over, and if a device moved the pointer meanwhile the window goes there, and the
-// next period starts if its reports still come that fast. So a fast device costs one wake-up
-// per period, however many events it sends, with its motion waiting in the socket; a slower
-// one costs two per report (the report and the query's reply).
+// again, held back by the X server for about kMovePeriodMs, until just after one of the
+// device's reports: the reply wakes the thread when the period is over, and if a device moved
+// the pointer meanwhile the window goes there, and the next period starts if its reports still
+// come that fast. So a fast device costs one wake-up per period, however many events it sends,
+// with its motion waiting in the socket; a slower one costs two per report (the report and
+// the query's reply).
 //
 // A program's move of the pointer reaches no device. While asked to, the follower also reads
 // the pointer now and then, and follows it there as it follows a device.
@@ -46,9 +48,10 @@ public:
     // Faster devices are answered once per period. Each move costs the X server the exposures
     // of what the window uncovers, much of what following costs it, so a period is as long as
     // it can be while a 1000 Hz mouse's reports wait for its end no longer than they would for
-    // the engine's next 120 Hz sample; the server's millisecond clock and the round trip
-    // make a period last up to a millisecond more. About 140 moves a second are still more
-    // than twice what a 60 Hz display shows.
+    // the engine's next 120 Hz sample. A period ends a millisecond after a report, one at
+    // least kMovePeriodMs - 1 after the last (movePeriodMs()): 6 to 7 ms for a 1000 Hz mouse,
+    // 10 ms for a 200 Hz one, whose moves then each carry a report just made. About 150 moves
+    // a second are still more than twice what a 60 Hz display shows.
     static constexpr std::uint32_t kMovePeriodMs = 7;
     using Clock = std::chrono::steady_clock;
 
@@ -137,10 +140,13 @@ private:
     std::optional<unsigned int> periodQuery_;
     // The thread's: the period's answer may have arrived, on the socket or in xcb's queue.
     bool readRequests_ = true;
-    // The thread's: the server time of the last device report, and whether it came less than
-    // kFastMotionGap after the one before.
+    // The thread's: the server time of the last device report, how long after the one before
+    // it came, and whether that was less than kFastMotionGap.
     std::optional<xcb_timestamp_t> lastReport_;
+    std::optional<std::uint32_t> reportInterval_;
     bool reportsQuick_ = false;
+    // The thread's: the server's clock, from the reports' times, to end periods after a report.
+    ServerClockEstimate serverClock_;
     // Reads for a program's move, on a connection of their own: the server holds each one
     // back for the check's period, and the answers to motion cannot wait that long.
     DelayedPointerQuery programMoveCheck_;
