@@ -231,14 +231,18 @@ class Phases:
         driver.start()
         try:
             time.sleep(self.timings.settle)
+            self.watcher.drain()
+            placed_before = self.watcher.moves
             before, moves_before = self.snapshot(), driver.moves
             time.sleep(self.timings.window)
             after, moves_after = self.snapshot(), driver.moves
-            self.results['move_rate'] = (moves_after - moves_before) / (after.wall - before.wall)
+            self.watcher.drain()
+            seconds = after.wall - before.wall
+            self.results['move_rate'] = (moves_after - moves_before) / seconds
+            self.results['overlay_moves'] = (self.watcher.moves - placed_before) / seconds
             self.results['move_cpu'] = after.cpu_percent_since(before, self.spotlark)
             self.results['move_cpu_x'] = after.cpu_percent_since(before, self.xserver)
             self.results['move_wakeups'] = after.wakeups_per_second_since(before)
-            self.watcher.drain()
         finally:
             driver.stop()
         if self.watcher.unmaps != unmaps_before:
@@ -267,6 +271,7 @@ class Phases:
         self.results[key] = delays
         self.results[f'cpu_{rate}'] = after.cpu_percent_since(before, self.spotlark)
         self.results[f'cpu_x_{rate}'] = after.cpu_percent_since(before, self.xserver)
+        self.results[f'moves_{rate}'] = len(placements) / (after.wall - before.wall)
         if not delays:
             raise BenchmarkError(f'the overlay never followed a {rate} Hz device')
         if self.watcher.unmaps != unmaps_before:

@@ -34,6 +34,7 @@ class OverlayWatcher:
         self.mapped = False
         self.position = None
         self.unmaps = 0
+        self.moves = 0
 
     def pointer(self):
         reply = self.root.query_pointer()
@@ -69,7 +70,10 @@ class OverlayWatcher:
             position = (event.x, event.y)
             moved = position != self.position
             self.position = position
-            return 'moved' if moved else None
+            if not moved:
+                return None
+            self.moves += 1
+            return 'moved'
         return None
 
     def wait_for(self, happening, timeout):
