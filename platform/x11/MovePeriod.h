@@ -9,9 +9,9 @@ namespace spotlark {
 //
 // A period ends a millisecond after the device's first report due at least `minimumMs` - 1
 // after its last one, `lastReport`, by its interval `reportInterval`: each move then carries a
-// report just made, and a device whose interval does not divide the period is moved to every
-// few reports rather than at times that fall anywhere between them. A 200 Hz device is moved
-// every 10 ms instead of about every 8; a 1000 Hz device's periods stay as they were.
+// report just made, and a device whose interval does not divide the period is moved every few
+// reports rather than at times that fall anywhere between them. A 200 Hz device is moved every
+// second report, 10 ms apart, where periods timed from the move came about every 8 ms.
 //
 // `serverNow` is the server's clock as estimated from the client's; the result stays between
 // `minimumMs` - 1 and `minimumMs` - 1 + `reportInterval`, so an estimate that is off costs

@@ -48,10 +48,10 @@ public:
     // Faster devices are answered once per period. Each move costs the X server the exposures
     // of what the window uncovers, much of what following costs it, so a period is as long as
     // it can be while a 1000 Hz mouse's reports wait for its end no longer than they would for
-    // the engine's next 120 Hz sample. A period ends a millisecond after a report, one at
-    // least kMovePeriodMs - 1 after the last (movePeriodMs()): 6 to 7 ms for a 1000 Hz mouse,
-    // 10 ms for a 200 Hz one, whose moves then each carry a report just made. About 150 moves
-    // a second are still more than twice what a 60 Hz display shows.
+    // the engine's next 120 Hz sample. A period ends a millisecond after a report, the first
+    // one due kMovePeriodMs - 1 after the last (movePeriodMs()): the window moves about 180
+    // times a second for a 1000 Hz mouse, and 100 times for a 200 Hz one, each time to a report
+    // just made.
     static constexpr std::uint32_t kMovePeriodMs = 7;
     using Clock = std::chrono::steady_clock;
 

@@ -53,8 +53,9 @@ public:
 
     // A device moved the pointer to `pointer`: a surface that follows puts itself there, as a
     // platform does between the engine's samples. Reports closer together than 7 ms, twice in a
-    // row, make it read the pointer itself, as the platform does in periods of 7 ms, until a
-    // period passes without motion or a report comes 7 ms or more after the one before.
+    // row, make it read the pointer itself, as the platform does in periods, until a period
+    // passes without motion or a report comes 7 ms or more after the one before. The platform's
+    // periods last 6 to 11 ms; these last the longest, which keeps sampling held longest.
     void followPointer(QPointF pointer);
 
     // As a platform that cannot follow the pointer, when false.
@@ -71,7 +72,7 @@ public:
 
 private:
     static constexpr Duration kFastMotionGap = 0.007;
-    static constexpr Duration kPeriod = 0.007;
+    static constexpr Duration kPeriod = 0.011;
 
     void stopFollowing();
     void checkForProgramMove();
