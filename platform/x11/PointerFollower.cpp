@@ -225,7 +225,7 @@ void PointerFollower::run() {
                 // would keep periods going and each wait for one's end.
                 if (pointer && (moved || warped || pending || behind)) {
                     answered = QPoint(pointer->root_x, pointer->root_y);
-                    place(*answered, moved || warped || behind, moved && reportsQuick_);
+                    place(*answered, moved || warped || behind, moved && reportsQuick());
                     moved = warped = pending = false;
                 }
                 std::free(reply);
@@ -290,8 +290,8 @@ void PointerFollower::run() {
 }
 
 // Takes what arrived on the motion connection without waiting, reading its socket once if
-// `read`; true if a device moved. Notes whether its last two reports came quickly, by the
-// server's clock: while a period runs they wait in the socket.
+// `read`; true if a device moved. Notes when its reports came, by the server's clock: while
+// a period runs they wait in the socket.
 bool PointerFollower::readMotion(bool read) {
     bool moved = false;
     xcb_generic_event_t* event =
@@ -300,15 +300,16 @@ bool PointerFollower::readMotion(bool read) {
         if (const std::optional<xcb_timestamp_t> time = rawMotionTime(events_, *event)) {
             moved = true;
             serverClock_.observe(*time, clientMs());
-            if (lastReport_) {
-                reportInterval_ = *time - *lastReport_;
-                reportsQuick_ = *reportInterval_ < kFastMotionGap.count();
-            }
+            if (lastReport_) reportInterval_ = *time - *lastReport_;
             lastReport_ = time;
         }
         std::free(event);
     }
     return moved;
+}
+
+bool PointerFollower::reportsQuick() const {
+    return reportInterval_ && *reportInterval_ < kFastMotionGap.count();
 }
 
 // The check's answer only says that the pointer went elsewhere: it may be older than a

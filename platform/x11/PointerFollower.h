@@ -114,6 +114,8 @@ public:
 private:
     void run();
     bool readMotion(bool read);
+    // Whether the last two reports came less than kFastMotionGap apart.
+    bool reportsQuick() const;
     // Takes the answer of a check for a program's move, if it came (`read`: its socket is
     // readable), turns the pictures when they are due, and sends the next check; true if the
     // pointer is not where the window was last placed for.
@@ -140,11 +142,10 @@ private:
     std::optional<unsigned int> periodQuery_;
     // The thread's: the period's answer may have arrived, on the socket or in xcb's queue.
     bool readRequests_ = true;
-    // The thread's: the server time of the last device report, how long after the one before
-    // it came, and whether that was less than kFastMotionGap.
+    // The thread's: the server time of the last device report, and how long after the one
+    // before it came.
     std::optional<xcb_timestamp_t> lastReport_;
     std::optional<std::uint32_t> reportInterval_;
-    bool reportsQuick_ = false;
     // The thread's: the server's clock, from the reports' times, to end periods after a report.
     ServerClockEstimate serverClock_;
     // Reads for a program's move, on a connection of their own: the server holds each one
