@@ -127,9 +127,10 @@ class PointerFollowerTest(unittest.TestCase):
         while self.x.pending_events():
             if self.x.next_event().type == X.ConfigureNotify:
                 moves += 1
-        # A period lasts 6 ms at least: one move per period, and a few for timing slack.
+        # A period waits 6 ms at least on the server's millisecond clock, so more than 5 ms:
+        # one move per period, and a few for timing slack.
         self.assertGreater(moves, 0)
-        self.assertLessEqual(moves, elapsed * 1000 / 6 + 5)
+        self.assertLessEqual(moves, elapsed * 1000 / 5 + 5)
 
     def test_a_fast_device_has_the_follower_hold_sampling_until_it_rests(self):
         self.driver(ARROW_OFFSET)
