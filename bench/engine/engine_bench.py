@@ -17,9 +17,10 @@ from measure import COOLDOWN, REST, BenchmarkError, Timings, device_alone, measu
 from procstats import MachineLoad, machine_facts
 from report import ratios, table
 
-# The X server's share moves by a percentage point between sessions: its pairs are measured
-# in several rounds, and the median counts.
-X_SHARE_ROUNDS = 3
+# The X server's share moves by a percentage point between sessions, and the goal sits a few
+# tenths from what following costs it: three rounds could not tell those apart, eight can.
+# Its pairs are measured in that many rounds, and the median counts.
+X_SHARE_ROUNDS = 8
 
 
 def labelled_binary(text):
@@ -99,7 +100,7 @@ def header(arguments, timings, facts, priority):
         "each binary's run. The paired figure measures both on one fresh X server, the device "
         'alone and then with Spotlark started and following it, each after the same settling '
         f'and over the same window; after all binaries ran, {X_SHARE_ROUNDS} rounds took them '
-        'in turn, and the median counts.',
+        'in turn, every other round in the reverse order, and the median counts.',
     ]
     return '\n'.join(lines)
 

@@ -68,10 +68,11 @@ def device_alone(timings):
 def x_shares(binaries, timings, rounds):
     """What following a 200 Hz device adds to the X server's CPU, per binary label: one
     figure per round, the rounds taking the binaries in turn so that the machine's other work
-    falls on all of them alike."""
+    falls on all of them alike, and every other round in the reverse order so that none is
+    always measured first."""
     shares = {label: [] for label, _ in binaries}
-    for _ in range(rounds):
-        for label, binary in binaries:
+    for round_number in range(rounds):
+        for label, binary in binaries if round_number % 2 == 0 else binaries[::-1]:
             shares[label].append(x_share(binary, timings))
     return shares
 

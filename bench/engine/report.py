@@ -57,6 +57,21 @@ def at_most(limit):
     return lambda value, baseline: value <= limit
 
 
+def at_most_share_of_baseline(limit, baseline_there, figure):
+    """At most `limit`, a goal set where the baseline measured `baseline_there`: with a
+    baseline in the run, at most the same fraction of the baseline's own figure, which
+    carries the goal over to a machine that is faster or slower."""
+    def judge(value, baseline):
+        if baseline is None:
+            return value <= limit
+        return value <= limit / baseline_there * figure(baseline)
+    return judge
+
+
+def share_goal(limit, baseline_there):
+    return f'≤ {limit:g} %; ≤ {limit / baseline_there:.3g}× the baseline'
+
+
 def median_not_worse(key):
     def judge(value, baseline):
         if baseline is None:
@@ -64,6 +79,25 @@ def median_not_worse(key):
         return value <= 1000 * statistics.median(baseline[key])
     return judge
 
+
+
+# The goals for following a 200 Hz device were set on a machine where the program before
+# device-driven following, the usual baseline, used these shares of a core: Spotlark's own,
+# and what following added to the X server's.
+SPOTLARK_CPU_THERE = 4.70
+X_SERVER_CPU_THERE = 2.40
+
+
+def following_cpu(results):
+    return results['move_cpu']
+
+
+def x_cpu_added(results):
+    return results['move_cpu_x'] - results['device_cpu_x']
+
+
+def paired_x_share(results):
+    return results['x_share']
 
 
 ROWS = [
@@ -74,17 +108,20 @@ ROWS = [
     Row('rest_cpu', 'Spotlark wake-ups per second, pointer still (all threads)',
         '≤ 4 once the timer parks', lambda r: r['rest_wakeups'], '/s', 1,
         lambda value, baseline: value <= 4),
-    Row('move_cpu', 'Spotlark CPU, 200 Hz device, overlay following', '≤ 1.5 %',
-        lambda r: r['move_cpu'], '%', 2, at_most(1.5)),
+    Row('move_cpu', 'Spotlark CPU, 200 Hz device, overlay following',
+        share_goal(1.5, SPOTLARK_CPU_THERE), following_cpu, '%', 2,
+        at_most_share_of_baseline(1.5, SPOTLARK_CPU_THERE, following_cpu)),
     Row('move_cpu', 'X server CPU, 200 Hz device', '—',
         lambda r: r['move_cpu_x'], '%', 2),
     Row('move_cpu', 'X server CPU, 200 Hz device, above its CPU at rest', '—',
         lambda r: r['move_cpu_x'] - r['rest_cpu_x'], '%', 2),
     Row('move_cpu', 'X server CPU, 200 Hz device, above the same device with no Spotlark',
-        '≤ 1.5 %', lambda r: r['move_cpu_x'] - r['device_cpu_x'], '%', 2, at_most(1.5)),
+        share_goal(1.5, X_SERVER_CPU_THERE), x_cpu_added, '%', 2,
+        at_most_share_of_baseline(1.5, X_SERVER_CPU_THERE, x_cpu_added)),
     Row('x_share', 'X server CPU, 200 Hz device, above the same device with no Spotlark, '
-        'paired on one X server (median of the rounds)', '≤ 1.5 %',
-        lambda r: r['x_share'], '%', 2, at_most(1.5)),
+        'paired on one X server (median of the rounds)', share_goal(1.5, X_SERVER_CPU_THERE),
+        paired_x_share, '%', 2,
+        at_most_share_of_baseline(1.5, X_SERVER_CPU_THERE, paired_x_share)),
     Row('move_cpu', 'Spotlark wake-ups per second, 200 Hz device (all threads)', '—',
         lambda r: r['move_wakeups'], '/s', 0),
     Row('move_cpu', 'Overlay moves per second, 200 Hz device', '—',
@@ -173,10 +210,9 @@ def table(runs, baseline_label=None):
 
 
 RATIO_FIGURES = [
-    ('Spotlark CPU following a 200 Hz device', lambda r: r['move_cpu']),
-    ('X server CPU added to the 200 Hz device\'s own',
-     lambda r: r['move_cpu_x'] - r['device_cpu_x']),
-    ('the same, paired on one X server', lambda r: r['x_share']),
+    ('Spotlark CPU following a 200 Hz device', following_cpu),
+    ('X server CPU added to the 200 Hz device\'s own', x_cpu_added),
+    ('the same, paired on one X server', paired_x_share),
     ('Spotlark CPU following a 1000 Hz device', lambda r: r['cpu_1000']),
     ('Halo hidden, Spotlark CPU', lambda r: r['halo_rest_cpu']),
     ('Halo shown, Spotlark CPU', lambda r: r['halo_shown_cpu']),
