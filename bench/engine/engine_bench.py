@@ -17,9 +17,9 @@ from measure import COOLDOWN, REST, BenchmarkError, Timings, device_alone, measu
 from procstats import MachineLoad, machine_facts
 from report import ratios, table
 
-# The X server's share moves by a percentage point between sessions, and the goal sits a few
-# tenths from what following costs it: three rounds could not tell those apart, eight can.
-# Its pairs are measured in that many rounds, and the median counts.
+# The X server's share moves by a percentage point between sessions, and its goal sits a few
+# tenths from what following costs it: its pairs are measured in as many rounds as a run can
+# afford, and the median counts. Runs of three rounds came 0.2 of the baseline apart.
 X_SHARE_ROUNDS = 8
 
 
