@@ -17,6 +17,10 @@ using json::optionalString;
 using json::reject;
 using json::requiredString;
 
+// A rejection names the member and what it should have been, never the value: the value is
+// the server's text, and the error goes to a window and to the log, where a newline in it
+// would forge a line of its own.
+
 QJsonValue requiredValue(const QJsonObject& object, const QString& name) {
     const QJsonValue value = object.value(name);
     if (value.isUndefined() || value.isNull()) {
@@ -30,7 +34,7 @@ QUrl requiredHttpsUrl(const QJsonObject& object, const QString& name) {
     const QString text = requiredString(object, name);
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-        reject(QStringLiteral("member \"%1\" is not an https address: \"%2\"").arg(name, text));
+        reject(QStringLiteral("member \"%1\" is not an https address").arg(name));
     }
     return url;
 }
@@ -75,8 +79,7 @@ ReleaseArtifact readArtifact(const QJsonObject& object) {
     ReleaseArtifact artifact;
     artifact.url = requiredHttpsUrl(object, QStringLiteral("url"));
     if (artifact.url.fileName().isEmpty()) {
-        reject(QStringLiteral("member \"url\" names no file: \"%1\"")
-                   .arg(artifact.url.toDisplayString()));
+        reject(QStringLiteral("member \"url\" names no file"));
     }
     artifact.size = requiredSize(object, QStringLiteral("size"));
     artifact.sha256 = requiredHex(object, QStringLiteral("sha256"), 32);
@@ -112,8 +115,7 @@ Release readRelease(const QJsonObject& document) {
             optionalString(document, QStringLiteral("publishedAt"))) {
         release.publishedAt = parseRfc3339DateTime(*text);
         if (!release.publishedAt) {
-            reject(QStringLiteral("member \"publishedAt\" is not an RFC 3339 date-time: \"%1\"")
-                       .arg(*text));
+            reject(QStringLiteral("member \"publishedAt\" is not an RFC 3339 date-time"));
         }
     }
     release.artifacts = readArtifacts(document);

@@ -7,6 +7,15 @@
 #include "platform/UnconfiguredAddress.h"
 
 namespace spotlark {
+namespace {
+
+// An address as an error quotes it: percent-encoded throughout, so that whatever a server put
+// into it cannot break a log line or pass for anything but an address.
+QString quoted(const QUrl& url) {
+    return QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded));
+}
+
+}  // namespace
 
 UpdateNetwork::UpdateNetwork(UpdateNetworkOptions options) : options_(std::move(options)) {}
 
@@ -31,11 +40,11 @@ UpdateError UpdateNetwork::refusedAddress(const QUrl& url) {
         return UpdateError{UpdateError::Kind::network,
                            QStringLiteral("This build of Spotlark has no update server: its "
                                           "address, %1, is on the reserved .example domain")
-                               .arg(url.toDisplayString())};
+                               .arg(quoted(url))};
     }
     return UpdateError{
         UpdateError::Kind::network,
-        QStringLiteral("Refused to contact a non-HTTPS address: %1").arg(url.toDisplayString())};
+        QStringLiteral("Refused to contact a non-HTTPS address: %1").arg(quoted(url))};
 }
 
 std::optional<UpdateError> UpdateNetwork::failureOf(const QNetworkReply& reply) {
@@ -45,7 +54,7 @@ std::optional<UpdateError> UpdateNetwork::failureOf(const QNetworkReply& reply) 
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto badStatus = [&] {
         return failed(QStringLiteral("%1 answered with HTTP status %2")
-                          .arg(reply.url().toDisplayString())
+                          .arg(quoted(reply.url()))
                           .arg(status.toInt()));
     };
     switch (reply.error()) {
@@ -53,9 +62,8 @@ std::optional<UpdateError> UpdateNetwork::failureOf(const QNetworkReply& reply) 
             break;
         case QNetworkReply::InsecureRedirectError:
         case QNetworkReply::ProtocolUnknownError:
-            return failed(
-                QStringLiteral("Refused a redirect to a non-HTTPS address: %1")
-                    .arg(reply.header(QNetworkRequest::LocationHeader).toUrl().toDisplayString()));
+            return failed(QStringLiteral("Refused a redirect to a non-HTTPS address: %1")
+                              .arg(quoted(reply.header(QNetworkRequest::LocationHeader).toUrl())));
         case QNetworkReply::OperationCanceledError:
             // Only the transfer timeout cancels a reply that the updater did not abort itself.
             return failed(QStringLiteral("%1 did not answer in time").arg(reply.url().host()));

@@ -152,9 +152,36 @@ INSTANTIATE_TEST_SUITE_P(
                "\"architecture\" is empty"}),
     [](const ::testing::TestParamInfo<Defect>& info) { return info.param.name; });
 
+// A rejected member's text is the server's: quoted in an error it would reach the error
+// window and the log, where a newline forges a second line.
+TEST(ReleaseFeedDecoder, ErrorsNameTheMemberButNeverQuoteIt) {
+    const QString hostile = QStringLiteral("x<b>\nforged|warning|HOSTILE</b>");
+    const std::vector<std::function<void(QJsonObject&)>> damages{
+        [&](QJsonObject& d) { d["releasePage"] = hostile; },
+        [&](QJsonObject& d) { d["publishedAt"] = hostile; },
+        [&](QJsonObject& d) { setArtifact(d, "url", hostile); },
+        [&](QJsonObject& d) { setArtifact(d, "url", "https://spotlark.example/" + hostile + "/"); },
+        [&](QJsonObject& d) { setArtifact(d, "sha256", hostile); },
+        [&](QJsonObject& d) { setArtifact(d, "signature", hostile); },
+        [&](QJsonObject& d) { d["version"] = QJsonArray{hostile}; },
+    };
+    for (std::size_t index = 0; index < damages.size(); ++index) {
+        QJsonObject document = feed();
+        damages[index](document);
+        const ReleaseFeedResult result = decodeReleaseFeed(bytes(document));
+        ASSERT_TRUE(std::holds_alternative<UpdateError>(result)) << index;
+        const QString description = std::get<UpdateError>(result).description;
+        EXPECT_TRUE(description.contains(u'"')) << index << description.toStdString();
+        EXPECT_FALSE(description.contains(QStringLiteral("HOSTILE")))
+            << index << description.toStdString();
+        EXPECT_FALSE(description.contains(u'\n')) << index;
+    }
+}
+
 TEST(ReleaseFeedDecoder, RejectsWhatIsNotAnObject) {
-    for (const QByteArray& text : {QByteArray("[") + bytes(feed()) + "]", QByteArray("\"2.0\""),
-                                  QByteArray("null"), QByteArray("{\"version\": "), QByteArray()}) {
+    for (const QByteArray& text :
+         {QByteArray("[") + bytes(feed()) + "]", QByteArray("\"2.0\""), QByteArray("null"),
+          QByteArray("{\"version\": "), QByteArray()}) {
         const ReleaseFeedResult result = decodeReleaseFeed(text);
         ASSERT_TRUE(std::holds_alternative<UpdateError>(result)) << text.toStdString();
         EXPECT_EQ(std::get<UpdateError>(result).kind, UpdateError::Kind::feed);

@@ -70,14 +70,18 @@ QJsonObject signedEntry(const QString& key, const QString& file, const QString& 
     return QJsonDocument::fromJson(output).object();
 }
 
-void writeFeed(const QString& name, const QString& version, const QList<QJsonObject>& artifacts) {
+void writeFeed(const QString& name, const QString& version, const QList<QJsonObject>& artifacts,
+               const QJsonObject& extra = {}) {
     QJsonArray array;
     for (const QJsonObject& artifact : artifacts) array.append(artifact);
-    const QJsonObject feed{
+    QJsonObject feed{
         {QStringLiteral("version"), version},
         {QStringLiteral("releaseNotes"), QStringLiteral("* Faster\n* Smaller")},
         {QStringLiteral("releasePage"), QStringLiteral("https://spotlark.example/releases/")},
         {QStringLiteral("artifacts"), array}};
+    for (auto member = extra.begin(); member != extra.end(); ++member) {
+        feed[member.key()] = member.value();
+    }
     writeFile(name, QJsonDocument(feed).toJson());
 }
 
@@ -138,6 +142,9 @@ void publish() {
                                        .replace(QStringLiteral("https:"), QStringLiteral("http:"));
     writeFeed(QStringLiteral("http-artifact.json"), QStringLiteral("2.0.0"), {plain});
     writeFile(QStringLiteral("broken.json"), QByteArray("{\"version\": \"2.0\""));
+    writeFeed(QStringLiteral("forged-log-line.json"), QStringLiteral("2.0.0"), {good},
+              {{QStringLiteral("publishedAt"),
+                QStringLiteral("2026-12-01\nspotlark.updater|warning|forged line")}});
 }
 
 bool waitUntil(const std::function<bool()>& condition) {
@@ -307,6 +314,22 @@ TEST(Download, CancelledDownloadLeavesNothing) {
     EXPECT_EQ(filesIn(session.downloads.path()), QStringList());
 }
 
+TEST(Feed, ABrokenFeedWritesOneLogLineOfItsOwnWords) {
+    MemoryPreferencesStore store;
+    VirtualTimeline timeline;
+    LogCapture log;
+    Session session("forged-log-line.json", store, timeline);
+    ASSERT_TRUE(session.userCheck());
+    ASSERT_TRUE(session.windows.lastError);
+    EXPECT_EQ(session.windows.lastError->kind, UpdateError::Kind::feed);
+    const QStringList failures = log.lines().filter(QStringLiteral("Update check failed"));
+    ASSERT_EQ(failures.size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(failures.front().contains(QStringLiteral("\"publishedAt\"")));
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("forged"))) << line.toStdString();
+    }
+}
+
 TEST(Feed, PlainHttpFeedIsNeverContacted) {
     MemoryPreferencesStore store;
     QUrl url = environment->server->url("/newer.json");
@@ -366,7 +389,8 @@ TEST(UnconfiguredBuild, AsksNobodyAndSaysSoWhenTheUserChecks) {
         EXPECT_FALSE(store.values.contains(Session::kLastChecked));
         EXPECT_TRUE(session.windows.shown.isEmpty());
         EXPECT_TRUE(session.notifier.summaries.isEmpty());
-        EXPECT_EQ(log.lines().filter("|warning|").size(), 0) << log.lines().join('\n').toStdString();
+        EXPECT_EQ(log.lines().filter("|warning|").size(), 0)
+            << log.lines().join('\n').toStdString();
         EXPECT_EQ(log.lines().filter("Updates are not configured").size(), 1)
             << log.lines().join('\n').toStdString();
 

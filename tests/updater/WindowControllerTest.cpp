@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <optional>
 
+#include "FileOpenWatch.h"
 #include "updater/ui/UpdateWindowController.h"
 
 // The updater's window switching, offscreen: one window at a time, and a window that is
@@ -102,6 +107,80 @@ TEST(UpdateWindowController, TheReadyWindowOffersTheInstallerAndTheFolder) {
     EXPECT_TRUE(button(windows.window(), "Install…"));
     EXPECT_TRUE(button(windows.window(), "Show in Folder"));
     EXPECT_FALSE(button(windows.window(), "Cancel"));
+}
+
+// A file that hostile feed text points at; the watch tells whether any window opened it.
+struct Marker {
+    Marker() {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("GIF89a");
+    }
+    QTemporaryDir directory;
+    QString path = directory.filePath(QStringLiteral("marker.png"));
+};
+
+// Lays the window out and paints it, as showing it on a screen would.
+void paint(QDialog* dialog) {
+    ASSERT_TRUE(dialog);
+    settle();
+    dialog->grab();
+    settle();
+}
+
+TEST(UpdateWindowController, FeedTextIsShownAsPlainTextInEveryWindow) {
+    Marker marker;
+    const QString hostile =
+        QStringLiteral("9.0 <img src=\"%1\"><font size=7 color=red>SECURITY ALERT</font>")
+            .arg(marker.path);
+    Release forged = release();
+    forged.version = hostile;
+    const std::vector<std::pair<const char*, std::function<void(UpdateWindowController&)>>> states{
+        {"available", [&](auto& w) { w.showAvailable(forged, "1.0", true, [](Choice) {}); }},
+        {"release page", [&](auto& w) { w.showAvailable(forged, "1.0", false, [](Choice) {}); }},
+        {"downloading", [&](auto& w) { w.showDownloading(forged, 1, 2, [] {}); }},
+        {"ready", [&](auto& w) { w.showReady(forged, marker.directory.filePath(hostile)); }},
+        {"error",
+         [&](auto& w) {
+             w.showError({UpdateError::Kind::network, hostile});
+         }},
+    };
+    for (const auto& [name, show] : states) {
+        testing::FileOpenWatch watch(marker.path);
+        ASSERT_TRUE(watch.isWatching());
+        UpdateWindowController windows;
+        show(windows);
+        ASSERT_NO_FATAL_FAILURE(paint(windows.window()));
+        int showingHostile = 0;
+        for (const QLabel* label : windows.window()->findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText)
+                << name << ": " << label->text().toStdString();
+            if (label->text().contains(QStringLiteral("<font"))) ++showingHostile;
+        }
+        EXPECT_GE(showingHostile, 1) << name;
+        EXPECT_FALSE(watch.wasOpened()) << name;
+    }
+}
+
+TEST(UpdateWindowController, ReleaseNotesLoadNoResource) {
+    Marker marker;
+    // A relative name is resolved against the working folder by Qt's own loader.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(marker.directory.path());
+    Release notes = release();
+    notes.releaseNotes =
+        QStringLiteral("# Notes\n\n![a](%1)\n\n![b](%2)\n\n![c](marker.png)\n\n[link](%2)\n")
+            .arg(marker.path, QUrl::fromLocalFile(marker.path).toString());
+    testing::FileOpenWatch watch(marker.path);
+    ASSERT_TRUE(watch.isWatching());
+    {
+        UpdateWindowController windows;
+        windows.showAvailable(notes, QStringLiteral("1.0"), true, [](Choice) {});
+        ASSERT_NO_FATAL_FAILURE(paint(windows.window()));
+    }
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(watch.wasOpened());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ UpdateAvailableDialog::UpdateAvailableDialog(const Release& release, const QStri
             ? tr("Release Notes (published %1):")
                   .arg(QLocale().toString(release.publishedAt->date(), QLocale::LongFormat))
             : tr("Release Notes:"));
+    notesTitle->setTextFormat(Qt::PlainText);
     QFont bold = notesTitle->font();
     bold.setBold(true);
     notesTitle->setFont(bold);

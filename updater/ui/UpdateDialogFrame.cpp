@@ -36,6 +36,10 @@ UpdateDialogFrame::UpdateDialogFrame(const QIcon& icon, const QString& headline,
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.15);
     headline_->setFont(bold);
+    // Both can hold text from the feed or the server, which must never be read as markup: a
+    // rich-text label draws whatever it is told and loads the images it names.
+    headline_->setTextFormat(Qt::PlainText);
+    message_->setTextFormat(Qt::PlainText);
     headline_->setWordWrap(true);
     message_->setWordWrap(true);
     message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
