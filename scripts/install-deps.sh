@@ -34,6 +34,9 @@ tests=(
     trayer at-spi2-core python3-pyatspi
     # start at login: an autostart runner that reads the entry as a session would
     dex
+    # GNOME's Wayland session, headless: the Shell with the extension, and Python's GObject
+    # bindings to drive it over D-Bus
+    gnome-shell python3-gi
 )
 
 [ $# -gt 0 ] || set -- build run package tests

@@ -1,0 +1,40 @@
+# Writes one GNOME Shell extension, in one form, from the sources of its logic:
+#   cmake -DRECIPE=<recipe.cmake> -DFORM=imports|modules -DOUTPUT_DIR=<dir> -P GenerateShellExtension.cmake
+# The recipe (written by add_gnome_shell_extension) sets UUID, NAME, DESCRIPTION, SOURCES,
+# ENTRY_CLASS, GI_NAMESPACES, SPOTLARK_APP_ID, PROJECT_VERSION and each form's shell versions.
+include(${RECIPE})
+set(forms ${CMAKE_CURRENT_LIST_DIR}/forms)
+
+if(FORM STREQUAL "imports")
+    set(shell_versions ${IMPORTS_SHELL_VERSIONS})
+elseif(FORM STREQUAL "modules")
+    set(shell_versions ${MODULES_SHELL_VERSIONS})
+else()
+    message(FATAL_ERROR "FORM must be imports or modules, not '${FORM}'")
+endif()
+list(TRANSFORM shell_versions PREPEND "\"")
+list(TRANSFORM shell_versions APPEND "\"")
+list(JOIN shell_versions ", " SHELL_VERSIONS_JSON)
+list(JOIN GI_NAMESPACES ", " GI_NAMESPACES_LIST)
+set(GI_NAMESPACES_IMPORTS "")
+foreach(namespace IN LISTS GI_NAMESPACES)
+    string(APPEND GI_NAMESPACES_IMPORTS "import ${namespace} from 'gi://${namespace}';\n")
+endforeach()
+string(STRIP "${GI_NAMESPACES_IMPORTS}" GI_NAMESPACES_IMPORTS)
+
+file(READ ${forms}/${FORM}-head.js script)
+file(READ ${forms}/buildSettings.js settings)
+string(APPEND script "\n${settings}")
+foreach(source IN LISTS SOURCES)
+    file(READ ${source} text)
+    string(APPEND script "\n${text}")
+endforeach()
+file(READ ${forms}/${FORM}-tail.js tail)
+string(APPEND script "\n${tail}")
+string(CONFIGURE "${script}" script @ONLY)
+file(READ ${forms}/metadata.json metadata)
+string(CONFIGURE "${metadata}" metadata @ONLY)
+
+file(REMOVE_RECURSE ${OUTPUT_DIR})
+file(WRITE ${OUTPUT_DIR}/extension.js "${script}")
+file(WRITE ${OUTPUT_DIR}/metadata.json "${metadata}")

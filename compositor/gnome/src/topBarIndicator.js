@@ -1,0 +1,58 @@
+// Spotlark's icon in the top bar, where GNOME has no tray: a click asks Spotlark for its panel,
+// a right click for its menu, each placed under the icon.
+const INDICATOR_OBJECT_PATH = '/example/spotlark/Indicator';
+const INDICATOR_INTERFACE = 'example.spotlark.Indicator1';
+
+class TopBarIndicator {
+    constructor(spotlark) {
+        this._spotlark = spotlark;
+        this._button = null;
+        this._placer = new WindowPlacer(spotlark);
+    }
+
+    setShown(shown) {
+        if (shown === (this._button !== null))
+            return;
+        if (!shown) {
+            this._placer.cancel();
+            this._button.destroy();
+            this._button = null;
+            return;
+        }
+        this._button = new PanelMenu.Button(0.0, 'Spotlark', true);
+        this._button.add_child(new St.Icon({
+            icon_name: SPOTLARK_BUS_NAME,
+            style_class: 'system-status-icon',
+        }));
+        this._button.connect('button-press-event', (actor, event) => {
+            this._ask(event.get_button() === Clutter.BUTTON_SECONDARY ? 'ShowMenu' : 'ShowPanel');
+            return Clutter.EVENT_STOP;
+        });
+        this._button.connect('touch-event', (actor, event) => {
+            if (event.type() !== Clutter.EventType.TOUCH_BEGIN)
+                return Clutter.EVENT_PROPAGATE;
+            this._ask('ShowPanel');
+            return Clutter.EVENT_STOP;
+        });
+        Main.panel.addToStatusArea(EXTENSION_UUID, this._button);
+    }
+
+    _ask(method) {
+        const owner = this._spotlark.owner;
+        if (owner === null)
+            return;
+        const [x, y] = this._button.get_transformed_position();
+        const [width, height] = this._button.get_transformed_size();
+        this._placer.placeNext({x, y, width, height},
+            Main.layoutManager.findIndexForActor(this._button));
+        Gio.DBus.session.call(owner, INDICATOR_OBJECT_PATH, INDICATOR_INTERFACE, method,
+            new GLib.Variant('(dddd)', [x, y, width, height]), null, Gio.DBusCallFlags.NONE, -1,
+            null, (connection, result) => {
+                try {
+                    connection.call_finish(result);
+                } catch (e) {
+                    log(`Spotlark did not open its ${method === 'ShowMenu' ? 'menu' : 'panel'}: ${e.message}`);
+                }
+            });
+    }
+}

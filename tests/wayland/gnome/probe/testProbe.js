@@ -1,0 +1,75 @@
+// Test-only: lets the tests read what the Shell shows (pixels, with and without the cursor) and
+// where the pointer, the cursor and the top-bar icon are. Never installed.
+const PROBE_BUS_NAME = 'example.spotlark.TestProbe';
+const PROBE_OBJECT_PATH = '/example/spotlark/TestProbe';
+
+const PROBE_XML = `<node><interface name="example.spotlark.TestProbe">
+  <method name="Capture"><arg type="i" direction="in"/><arg type="i" direction="in"/>
+    <arg type="i" direction="in"/><arg type="i" direction="in"/><arg type="b" direction="in"/>
+    <arg type="ay" direction="out"/></method>
+  <method name="State"><arg type="a{sv}" direction="out"/></method>
+</interface></node>`;
+
+class TestProbe {
+    constructor() {
+        this._tracker = global.backend.get_cursor_tracker?.() ??
+            Meta.CursorTracker.get_for_display(global.display);
+        this._exported = Gio.DBusExportedObject.wrapJSObject(PROBE_XML, this);
+        this._exported.export(Gio.DBus.session, PROBE_OBJECT_PATH);
+        this._nameId = Gio.bus_own_name_on_connection(Gio.DBus.session, PROBE_BUS_NAME,
+            Gio.BusNameOwnerFlags.NONE, null, null);
+    }
+
+    destroy() {
+        Gio.bus_unown_name(this._nameId);
+        this._exported.unexport();
+    }
+
+    // RGBA rows of the area as the screen shows it, with the cursor drawn in if asked.
+    CaptureAsync([x, y, width, height, withCursor], invocation) {
+        const shooter = new Shell.Screenshot();
+        const stream = Gio.MemoryOutputStream.new_resizable();
+        shooter.screenshot(withCursor, stream, (source, result) => {
+            try {
+                shooter.screenshot_finish(result);
+                stream.close(null);
+                const png = Gio.MemoryInputStream.new_from_bytes(stream.steal_as_bytes());
+                const whole = GdkPixbuf.Pixbuf.new_from_stream(png, null).add_alpha(false, 0, 0, 0);
+                const pixels = whole.get_pixels();
+                const stride = whole.get_rowstride();
+                const rows = new Uint8Array(width * height * 4);
+                for (let row = 0; row < height; row++) {
+                    const start = (y + row) * stride + x * 4;
+                    rows.set(pixels.subarray(start, start + width * 4), row * width * 4);
+                }
+                invocation.return_value(new GLib.Variant('(ay)', [rows]));
+            } catch (e) {
+                invocation.return_dbus_error('example.spotlark.TestProbe.Error.Failed', e.message);
+            }
+        });
+    }
+
+    State() {
+        const [point] = this._tracker.get_pointer();
+        const state = {
+            x: new GLib.Variant('d', point.x),
+            y: new GLib.Variant('d', point.y),
+            pointerVisible: new GLib.Variant('b', this._tracker.get_pointer_visible()),
+            shellVersion: new GLib.Variant('s', Config.PACKAGE_VERSION),
+        };
+        const indicator = Main.panel.statusArea[GLib.getenv('SPOTLARK_GNOME_EXTENSION_UUID')];
+        if (indicator) {
+            const [left, top] = indicator.get_transformed_position();
+            const [width, height] = indicator.get_transformed_size();
+            state.indicator = new GLib.Variant('(dddd)', [left, top, width, height]);
+        }
+        const windows = global.get_window_actors().map(actor => actor.meta_window)
+            .filter(window => window.get_title() !== null)
+            .map(window => {
+                const rect = window.get_frame_rect();
+                return [window.get_title(), window.get_pid(), rect.x, rect.y, rect.width, rect.height];
+            });
+        state.windows = new GLib.Variant('a(siiiii)', windows);
+        return state;
+    }
+}
