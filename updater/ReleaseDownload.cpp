@@ -63,7 +63,8 @@ void ReleaseDownload::start(UpdateNetwork& network) {
                  .arg(directory_, file_.errorString()));
         return;
     }
-    reply_ = network.get(artifact_.url);
+    reply_ = network.get(artifact_.url,
+                         QDeadlineTimer(network.options().downloadDeadline(artifact_.size)));
     if (!reply_) {
         complete(UpdateNetwork::refusedAddress(artifact_.url));
         return;

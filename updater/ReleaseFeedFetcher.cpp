@@ -33,7 +33,7 @@ void ReleaseFeedFetcher::fetch(Completion completion) {
     cancel();
     completion_ = std::move(completion);
     tooLarge_ = false;
-    reply_ = network_.get(url_);
+    reply_ = network_.get(url_, QDeadlineTimer(network_.options().feedDeadline));
     if (!reply_) {
         QTimer::singleShot(0, this, [this] {
             if (const Completion completion = std::exchange(completion_, nullptr)) {

@@ -3,6 +3,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
+#include <algorithm>
 
 #include "platform/UnconfiguredAddress.h"
 
@@ -15,11 +17,13 @@ QString quoted(const QUrl& url) {
     return QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded));
 }
 
+const char* const kDeadlineExpired = "spotlarkDeadlineExpired";
+
 }  // namespace
 
 UpdateNetwork::UpdateNetwork(UpdateNetworkOptions options) : options_(std::move(options)) {}
 
-QNetworkReply* UpdateNetwork::get(const QUrl& url) {
+QNetworkReply* UpdateNetwork::get(const QUrl& url, QDeadlineTimer deadline) {
     if (url.scheme() != QLatin1String("https") || isUnconfiguredAddress(url)) return nullptr;
     QNetworkRequest request(url);
     // Starting from https this follows https only; a redirect to http ends the transfer with
@@ -32,7 +36,19 @@ QNetworkReply* UpdateNetwork::get(const QUrl& url) {
         tls.addCaCertificates(options_.extraCaCertificates);
         request.setSslConfiguration(tls);
     }
-    return network_.get(request);
+    QNetworkReply* reply = network_.get(request);
+    // Qt's transfer timeout only notices silence; a server that sends a byte now and then
+    // would keep the transfer open for ever without this.
+    auto* expiry = new QTimer(reply);
+    expiry->setSingleShot(true);
+    QObject::connect(expiry, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(kDeadlineExpired, true);
+        reply->abort();
+    });
+    if (!deadline.isForever()) {
+        expiry->start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+    }
+    return reply;
 }
 
 UpdateError UpdateNetwork::refusedAddress(const QUrl& url) {
@@ -57,6 +73,10 @@ std::optional<UpdateError> UpdateNetwork::failureOf(const QNetworkReply& reply) 
                           .arg(quoted(reply.url()))
                           .arg(status.toInt()));
     };
+    if (reply.property(kDeadlineExpired).toBool()) {
+        return failed(QStringLiteral("%1 did not send everything in the time allowed")
+                          .arg(reply.url().host()));
+    }
     switch (reply.error()) {
         case QNetworkReply::NoError:
             break;

@@ -142,6 +142,9 @@ void publish() {
                                        .replace(QStringLiteral("https:"), QStringLiteral("http:"));
     writeFeed(QStringLiteral("http-artifact.json"), QStringLiteral("2.0.0"), {plain});
     writeFile(QStringLiteral("broken.json"), QByteArray("{\"version\": \"2.0\""));
+    QJsonObject trickled = good;
+    trickled[QStringLiteral("url")] = environment->server->url("/trickle" + files).toString();
+    writeFeed(QStringLiteral("trickled-download.json"), QStringLiteral("2.0.0"), {trickled});
     writeFeed(QStringLiteral("forged-log-line.json"), QStringLiteral("2.0.0"), {good},
               {{QStringLiteral("publishedAt"),
                 QStringLiteral("2026-12-01\nspotlark.updater|warning|forged line")}});
@@ -161,17 +164,23 @@ QStringList filesIn(const QString& directory) {
     return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
+UpdateNetworkOptions trusting(UpdateNetworkOptions options) {
+    options.extraCaCertificates = environment->authority;
+    return options;
+}
+
 // One run of the updater, on a store and a timeline that outlive it as the user's do across
 // restarts, against one feed of the test server.
 struct Session {
     Session(const QString& feed, MemoryPreferencesStore& store, VirtualTimeline& timeline,
-            std::optional<QByteArray> key = environment->publicKey, QUrl feedUrl = QUrl())
+            std::optional<QByteArray> key = environment->publicKey, QUrl feedUrl = QUrl(),
+            UpdateNetworkOptions network = {})
         : timeline(timeline),
           updater(store, timeline, timeline, windows, notifier,
                   FeedSoftwareUpdaterOptions{
                       feedUrl.isEmpty() ? environment->server->url("/" + feed) : feedUrl,
                       QStringLiteral("1.0.0"), std::move(key), kArchitecture, downloads.path(),
-                      UpdateNetworkOptions{environment->authority}}) {
+                      trusting(std::move(network))}) {
         windows.watchedDirectory = downloads.path();
     }
 
@@ -328,6 +337,49 @@ TEST(Feed, ABrokenFeedWritesOneLogLineOfItsOwnWords) {
     for (const QString& line : log.lines()) {
         EXPECT_FALSE(line.contains(QStringLiteral("forged"))) << line.toStdString();
     }
+}
+
+// A server that sends a byte every half second never trips the 30 s silence timeout; only the
+// deadline ends such a transfer. Shortened here, so that the test takes seconds.
+TEST(Deadline, EndsAFeedFetchThatTrickles) {
+    MemoryPreferencesStore store;
+    VirtualTimeline timeline;
+    UpdateNetworkOptions network;
+    network.feedDeadline = std::chrono::seconds(2);
+    Session session("trickle/newer.json", store, timeline, environment->publicKey, QUrl(), network);
+    ASSERT_TRUE(session.userCheck());
+    ASSERT_TRUE(session.windows.lastError) << session.lastShown().toStdString();
+    EXPECT_EQ(session.windows.lastError->kind, UpdateError::Kind::network);
+    EXPECT_TRUE(session.lastShown().contains("did not send everything in the time allowed"))
+        << session.lastShown().toStdString();
+}
+
+TEST(Deadline, EndsADownloadThatTricklesAndLeavesNothing) {
+    MemoryPreferencesStore store;
+    VirtualTimeline timeline;
+    UpdateNetworkOptions network;
+    network.downloadDeadlineBase = std::chrono::seconds(2);
+    network.slowestDownloadBytesPerSecond = 1024 * 1024 * 1024;
+    Session session("trickled-download.json", store, timeline, environment->publicKey, QUrl(),
+                    network);
+    ASSERT_TRUE(session.userCheck());
+    session.windows.choose(Choice::download);
+    ASSERT_TRUE(waitUntil([&] { return session.lastShown().startsWith("error"); }))
+        << session.lastShown().toStdString();
+    EXPECT_TRUE(session.lastShown().contains("did not send everything in the time allowed"))
+        << session.lastShown().toStdString();
+    EXPECT_EQ(filesIn(session.downloads.path()), QStringList());
+}
+
+TEST(Deadline, DefaultsAllowTwoMinutesAndTheSizeAt64KiBPerSecond) {
+    const UpdateNetworkOptions defaults;
+    EXPECT_EQ(defaults.transferTimeout, std::chrono::seconds(30));
+    EXPECT_EQ(defaults.feedDeadline, std::chrono::minutes(2));
+    EXPECT_EQ(defaults.downloadDeadline(1), std::chrono::minutes(2));
+    EXPECT_EQ(defaults.downloadDeadline(64 * 1024 * 60), std::chrono::minutes(3));
+    // The largest file a feed may state still gets a deadline that fits a timer.
+    EXPECT_EQ(defaults.downloadDeadline(kMaxArtifactBytes),
+              std::chrono::minutes(2) + std::chrono::seconds(16384));
 }
 
 TEST(Feed, PlainHttpFeedIsNeverContacted) {

@@ -8,10 +8,12 @@ output, then serves until it is killed.
   /redirect/PATH           302 to https://same-server/PATH
   /redirect-to-http/PATH   302 to http://same-server/PATH
   /cut/PATH                declares the whole file, sends half of it, hangs up
+  /trickle/PATH            declares the whole file, then sends it a byte every half second
 """
 import http.server
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import https_test_server  # noqa: E402
@@ -37,8 +39,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if path.startswith(prefix):
                 return self.redirect(scheme, path[len(prefix):])
         cut = path.startswith("cut/")
-        if cut:
-            path = path[len("cut/"):]
+        trickle = path.startswith("trickle/")
+        if cut or trickle:
+            path = path.split("/", 1)[1]
         file = os.path.realpath(os.path.join(ROOT, path))
         if not file.startswith(ROOT + os.sep) or not os.path.isfile(file):
             self.send_response(404)
@@ -54,6 +57,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.close_connection = True
         self.end_headers()
+        if trickle:
+            for index in range(len(body)):
+                self.wfile.write(body[index:index + 1])
+                self.wfile.flush()
+                time.sleep(0.5)
+            return
         self.wfile.write(body[: len(body) // 2] if cut else body)
 
 
