@@ -225,45 +225,51 @@ def check_shortcut(shell, spotlark, remote):
 def check_indicator(shell, spotlark, remote):
     assert "indicator" not in shell.state()
     spotlark.set_indicator_shown(True)
+
     def laid_out():
         rect = shell.state().get("indicator")
         return rect if rect and rect[2] > 0 and rect[3] > 0 else None
-    left, top, width, height = wait_until(laid_out, what="the top-bar icon")
-    assert top == 0 and left > 640, (left, top)
-    remote.move_to(round(left + width / 2), round(top + height / 2))
-    remote.click()
-    method, rect = wait_until(lambda: spotlark.indicator_calls and spotlark.indicator_calls[-1],
-                              what="ShowPanel")
-    assert method == "ShowPanel" and rect == (left, top, width, height), (method, rect)
-    spotlark.indicator_calls.clear()
-    remote.click(RemoteInput.BUTTON_RIGHT)
-    method, rect = wait_until(lambda: spotlark.indicator_calls and spotlark.indicator_calls[-1],
-                              what="ShowMenu")
-    assert method == "ShowMenu" and rect == (left, top, width, height), (method, rect)
+    for button, method in [(RemoteInput.BUTTON_LEFT, "ShowPanel"),
+                           (RemoteInput.BUTTON_RIGHT, "ShowMenu")]:
+        left, top, width, height = wait_until(laid_out, what="the top-bar icon")
+        assert top == 0 and left > 640, (left, top)
+        remote.move_to(round(left + width / 2), round(top + height / 2))
+        spotlark.indicator_calls.clear()
+        remote.click(button)
+        called, rect = wait_until(lambda: spotlark.indicator_calls and
+                                  spotlark.indicator_calls[-1], what=method)
+        assert called == method, (button, called)
+        assert rect == shell.state()["indicator"], (rect, shell.state()["indicator"])
     spotlark.set_indicator_shown(False)
     wait_until(lambda: "indicator" not in shell.state(), what="the top-bar icon removed")
 
 
 def check_name_going_away(shell, spotlark, remote):
-    """Spotlark's end restores the rest state at once: the shortcut and the icon too, which the
-    keep-alive rule leaves alone."""
-    remote.move_to(640, 400)
-    spotlark.set_pictures(6, 1.0, 0.0, [solid_picture(8, 8, RED)])
-    spotlark.set_overlay(True, 6, True, 0, 0, 16, 16, 1.0)
-    spotlark.set_cursor_hidden(True)
+    """Spotlark's end returns the plugin to rest at once. The shortcut and the icon show it: the
+    keep-alive rule leaves them alone while neither the overlay nor a hidden cursor wants it."""
     assert spotlark.set_shortcut("<Control><Alt>l") is True
     spotlark.set_indicator_shown(True)
-    wait_until(lambda: close_to(pixel(shell, 645, 405), RED) and "indicator" in shell.state(),
-               what="Spotlark's overlay and icon")
+    wait_until(lambda: "indicator" in shell.state(), what="Spotlark's icon")
+    spotlark.stop_keep_alive()
+    spotlark.pump(1.5)
+    assert "indicator" in shell.state(), "the icon went while Spotlark was quiet at rest"
     spotlark.close()
+    wait_until(lambda: "indicator" not in shell.state(), what="the icon gone")
+    successor = SpotlarkStandIn(shell, APP_ID)
+    assert successor.set_shortcut("<Control><Alt>l") is True, "the old shortcut stayed grabbed"
+
+    remote.move_to(640, 400)
+    successor.start_keep_alive()
+    successor.set_pictures(6, 1.0, 0.0, [solid_picture(8, 8, RED)])
+    successor.set_overlay(True, 6, True, 0, 0, 16, 16, 1.0)
+    successor.set_cursor_hidden(True)
+    wait_until(lambda: close_to(pixel(shell, 645, 405), RED) and
+               cursor_pixels(shell, 640, 400) == 0, what="the overlay, the cursor hidden")
+    successor.close()
     wait_until(lambda: cursor_pixels(shell, 640, 400) > 20, what="the cursor back")
     assert not close_to(pixel(shell, 645, 405), RED), "the overlay stayed"
-    wait_until(lambda: "indicator" not in shell.state(), what="the icon gone")
-    # Its successor, which will fall silent.
-    successor = SpotlarkStandIn(shell, APP_ID)
-    successor.hello()
-    assert successor.set_shortcut("<Control><Alt>l") is True, "the old shortcut stayed grabbed"
-    return successor
+    # The next one will fall silent.
+    return SpotlarkStandIn(shell, APP_ID)
 
 
 def check_keep_alive(shell, spotlark, remote):
