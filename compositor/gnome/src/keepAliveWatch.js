@@ -26,14 +26,21 @@ class KeepAliveWatch {
     }
 
     _wait(microseconds) {
-        this._timer = GLib.timeout_add(GLib.PRIORITY_DEFAULT, Math.ceil(microseconds / 1000) + 1, () => {
-            this._timer = 0;
-            const silence = GLib.get_monotonic_time() - this._lastHeard;
-            if (silence > KEEP_ALIVE_LIMIT_US)
-                this._onSilence();
-            else
-                this._wait(KEEP_ALIVE_LIMIT_US - silence);
-            return GLib.SOURCE_REMOVE;
-        });
+        this._timer = GLib.timeout_add(GLib.PRIORITY_DEFAULT, Math.ceil(microseconds / 1000) + 1,
+            () => this._check(true));
+    }
+
+    // A Shell that was itself busy for a second has Spotlark's calls still queued: they are
+    // dispatched before the low-priority second look, so only Spotlark's own silence counts.
+    _check(lookAgain) {
+        this._timer = 0;
+        const silence = GLib.get_monotonic_time() - this._lastHeard;
+        if (silence <= KEEP_ALIVE_LIMIT_US)
+            this._wait(KEEP_ALIVE_LIMIT_US - silence);
+        else if (lookAgain)
+            this._timer = GLib.idle_add(GLib.PRIORITY_LOW, () => this._check(false));
+        else
+            this._onSilence();
+        return GLib.SOURCE_REMOVE;
     }
 }

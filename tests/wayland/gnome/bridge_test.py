@@ -11,7 +11,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
                          skip_unless_runnable, wait_until)
-from spotlark_stand_in import SpotlarkStandIn, solid_picture  # noqa: E402
+from spotlark_stand_in import SpotlarkStandIn, open_window, solid_picture  # noqa: E402
 
 APP_ID = os.environ["SPOTLARK_APP_ID"]
 UUID = os.environ["SPOTLARK_GNOME_EXTENSION_UUID"]
@@ -240,6 +240,22 @@ def check_indicator(shell, spotlark, remote):
                                   spotlark.indicator_calls[-1], what=method)
         assert called == method, (button, called)
         assert rect == shell.state()["indicator"], (rect, shell.state()["indicator"])
+
+    # The window Spotlark opens in answer is placed under the icon, inside the work area.
+    windows = []
+    spotlark.on_indicator_call = lambda method: windows.append(
+        open_window(shell, "Spotlark panel", 300, 200))
+    left, top, width, height = shell.state()["indicator"]
+    remote.click()
+    placed = wait_until(lambda: next((w for w in shell.state()["windows"]
+                                      if w[0] == "Spotlark panel" and w[3] == top + height), None),
+                        what="the panel window under the icon")
+    _, pid, x, y, window_width, window_height = placed
+    assert pid == os.getpid(), placed
+    assert x == min(round(left + (width - window_width) / 2), 1280 - window_width), (placed, left)
+    spotlark.on_indicator_call = None
+    windows[0].destroy()
+
     spotlark.set_indicator_shown(False)
     wait_until(lambda: "indicator" not in shell.state(), what="the top-bar icon removed")
 

@@ -2,6 +2,7 @@
 of its own, calls the plugin, keeps it alive, records the signals the plugin sends it and answers
 the top-bar indicator's calls."""
 
+import os
 import threading
 
 from gi.repository import Gio, GLib
@@ -41,6 +42,8 @@ class SpotlarkStandIn:
         self.connection = shell.connect()
         self.signals = []
         self.indicator_calls = []
+        # Called with the method's name after answering ShowPanel or ShowMenu.
+        self.on_indicator_call = None
         self._subscription = self.connection.signal_subscribe(
             None, BRIDGE_INTERFACE, None, BRIDGE_PATH, None, Gio.DBusSignalFlags.NONE,
             lambda connection, sender, path, interface, name, parameters:
@@ -68,6 +71,8 @@ class SpotlarkStandIn:
                           invocation):
         self.indicator_calls.append((method, parameters.unpack()))
         invocation.return_value(None)
+        if self.on_indicator_call:
+            self.on_indicator_call(method)
 
     def call(self, method, signature=None, args=(), interface=BRIDGE_INTERFACE):
         parameters = GLib.Variant(signature, args) if signature else None
@@ -157,3 +162,17 @@ class SpotlarkStandIn:
         context = GLib.MainContext.default()
         while GLib.get_monotonic_time() < deadline:
             context.iteration(False) or threading.Event().wait(0.01)
+
+
+def open_window(shell, title, width, height):
+    """A Wayland window of this process (GTK 3) on the Shell, as Spotlark's panel would be."""
+    os.environ.update(WAYLAND_DISPLAY=shell.env["WAYLAND_DISPLAY"], GDK_BACKEND="wayland",
+                      XDG_RUNTIME_DIR=shell.env["XDG_RUNTIME_DIR"])
+    import gi
+    gi.require_version("Gtk", "3.0")
+    from gi.repository import Gtk
+    assert Gtk.init_check()[0], "GTK found no Wayland display"
+    window = Gtk.Window(title=title)
+    window.set_default_size(width, height)
+    window.show_all()
+    return window

@@ -25,28 +25,37 @@ class TestProbe {
         this._exported.unexport();
     }
 
-    // RGBA rows of the area as the screen shows it, with the cursor drawn in if asked.
+    // RGBA rows of the area as the screen shows it, with the cursor drawn in if asked. Only a
+    // shot of the whole screen can hold the cursor; the area alone is cheaper for the Shell.
     CaptureAsync([x, y, width, height, withCursor], invocation) {
         const shooter = new Shell.Screenshot();
         const stream = Gio.MemoryOutputStream.new_resizable();
-        shooter.screenshot(withCursor, stream, (source, result) => {
+        const done = (source, result) => {
             try {
-                shooter.screenshot_finish(result);
+                if (withCursor)
+                    shooter.screenshot_finish(result);
+                else
+                    shooter.screenshot_area_finish(result);
                 stream.close(null);
                 const png = Gio.MemoryInputStream.new_from_bytes(stream.steal_as_bytes());
-                const whole = GdkPixbuf.Pixbuf.new_from_stream(png, null).add_alpha(false, 0, 0, 0);
-                const pixels = whole.get_pixels();
-                const stride = whole.get_rowstride();
+                const image = GdkPixbuf.Pixbuf.new_from_stream(png, null).add_alpha(false, 0, 0, 0);
+                const [left, top] = withCursor ? [x, y] : [0, 0];
+                const pixels = image.get_pixels();
+                const stride = image.get_rowstride();
                 const rows = new Uint8Array(width * height * 4);
                 for (let row = 0; row < height; row++) {
-                    const start = (y + row) * stride + x * 4;
+                    const start = (top + row) * stride + left * 4;
                     rows.set(pixels.subarray(start, start + width * 4), row * width * 4);
                 }
                 invocation.return_value(new GLib.Variant('(ay)', [rows]));
             } catch (e) {
                 invocation.return_dbus_error('example.spotlark.TestProbe.Error.Failed', e.message);
             }
-        });
+        };
+        if (withCursor)
+            shooter.screenshot(true, stream, done);
+        else
+            shooter.screenshot_area(x, y, width, height, stream, done);
     }
 
     State() {
