@@ -43,7 +43,10 @@ class CompositorBridge {
             this._emit('Reset', new GLib.Variant('(s)', ['Spotlark stopped answering']));
         });
         this._destroyed = false;
-        this._spotlark = new SpotlarkWatch(() => this._rest());
+        this._spotlark = new SpotlarkWatch(() => {
+            this._rest();
+            this._indicator.setShown(false);
+        });
         this._indicator = new TopBarIndicator(this._spotlark);
 
         this._bridgeObject = this._export(BRIDGE_XML, {
@@ -74,6 +77,7 @@ class CompositorBridge {
         this._topBarObject.unexport();
         this._spotlark.destroy();
         this._rest();
+        this._indicator.setShown(false);
         this._overlay.destroy();
     }
 
@@ -87,13 +91,13 @@ class CompositorBridge {
             [BRIDGE_VERSION, `GNOME Shell ${Config.PACKAGE_VERSION}`, SPOTLARK_VERSION]);
     }
 
-    // Overlay hidden without pictures, cursor shown, not listening, no shortcut, no icon.
+    // Overlay hidden without pictures, cursor shown, not listening, no shortcut. The top-bar
+    // icon has a life of its own: only Spotlark's end removes it.
     _rest() {
         this._overlay.clear();
         this._cursor.setHidden(false);
         this._reports.setListening(false);
         this._shortcut.clear();
-        this._indicator.setShown(false);
         this._keepAlive.setWatching(false);
     }
 

@@ -225,6 +225,8 @@ def check_shortcut(shell, spotlark, remote):
 def check_indicator(shell, spotlark, remote):
     assert "indicator" not in shell.state()
     spotlark.set_indicator_shown(True)
+    # The icon is not the overlay's: Hello leaves it.
+    spotlark.hello()
 
     def laid_out():
         rect = shell.state().get("indicator")
