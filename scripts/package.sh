@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package spotlark_<version>_amd64.deb into ./build (or the folder given as
-# $SPOTLARK_BUILD_DIR). Install it with `sudo apt install ./build/spotlark_<version>_amd64.deb`.
+# $SPOTLARK_BUILD_DIR), and the GNOME Shell extension's archives for extensions.gnome.org.
+# Install the package with `sudo apt install ./build/spotlark_<version>_amd64.deb`.
 # Pass build settings as CMake options, for instance -DSPOTLARK_APP_ID=org.example.Spotlark.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,3 +12,7 @@ rm -f "$build"/spotlark_*.deb
 cpack --config "$build/CPackConfig.cmake" -B "$build"
 package=$(ls "$build"/spotlark_*.deb)
 echo "Built $package"
+# The GNOME Shell extension for GNOME's extensions website, one archive per form.
+for archive in "$build"/spotlark-gnome-extension_*.zip; do
+    echo "Built $archive"
+done

@@ -4,7 +4,7 @@ checkers accept it; it installs into a private dpkg root and purges from it with
 the program unpacked from it runs under Xvfb, finds its own German catalogue and quits cleanly on
 SIGTERM.
 
-    debian_package_test.py CPACK BUILD_DIR SOURCE_DIR VERSION APP_ID
+    debian_package_test.py CPACK BUILD_DIR SOURCE_DIR VERSION APP_ID GNOME_EXTENSION_UUID
 """
 
 import datetime
@@ -32,7 +32,7 @@ def run(*command, check=True, env=None):
     return result
 
 
-def expected_files(app_id):
+def expected_files(app_id, extension_uuid):
     files = {
         "usr/bin/spotlark": "-rwxr-xr-x",
         f"usr/share/applications/{app_id}.desktop": "-rw-r--r--",
@@ -45,6 +45,8 @@ def expected_files(app_id):
     }
     for size in ICON_SIZES:
         files[f"usr/share/icons/hicolor/{size}x{size}/apps/{app_id}.png"] = "-rw-r--r--"
+    for name in ("extension.js", "metadata.json"):
+        files[f"usr/share/gnome-shell/extensions/{extension_uuid}/{name}"] = "-rw-r--r--"
     return files
 
 
@@ -70,7 +72,7 @@ def check_control(deb, version):
     print("Depends:", depends)
 
 
-def check_contents(deb, app_id, work):
+def check_contents(deb, app_id, extension_uuid, work):
     files, directories = {}, []
     for line in run("dpkg-deb", "-c", deb).stdout.splitlines():
         mode, owner, _size, _date, _time, path = line.split(None, 5)
@@ -81,11 +83,12 @@ def check_contents(deb, app_id, work):
             directories.append(path)
         else:
             files[path] = mode
-    assert files == expected_files(app_id), "\n".join(
-        [f"missing: {path}" for path in expected_files(app_id).keys() - files.keys()] +
-        [f"unexpected: {path}" for path in files.keys() - expected_files(app_id).keys()] +
-        [f"mode of {path}: {files[path]}" for path in files.keys() & expected_files(app_id).keys()
-         if files[path] != expected_files(app_id)[path]])
+    expected = expected_files(app_id, extension_uuid)
+    assert files == expected, "\n".join(
+        [f"missing: {path}" for path in expected.keys() - files.keys()] +
+        [f"unexpected: {path}" for path in files.keys() - expected.keys()] +
+        [f"mode of {path}: {files[path]}" for path in files.keys() & expected.keys()
+         if files[path] != expected[path]])
     # Nothing for a maintainer script to leave behind: dpkg alone puts files in and takes them out.
     control = os.path.join(work, "control")
     run("dpkg-deb", "--control", deb, control)
@@ -189,13 +192,13 @@ def check_program_runs(root, version):
         assert status == 0, (status, program.log())
 
 
-def main(cpack, build, source, version, app_id):
+def main(cpack, build, source, version, app_id, extension_uuid):
     with tempfile.TemporaryDirectory(prefix="spotlark-test-") as work:
         run(cpack, "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", work)
         deb = os.path.join(work, f"spotlark_{version}_amd64.deb")
         assert os.path.isfile(deb), os.listdir(work)
         check_control(deb, version)
-        check_contents(deb, app_id, work)
+        check_contents(deb, app_id, extension_uuid, work)
         root = os.path.join(work, "root")
         run("dpkg-deb", "-x", deb, root)
         check_icons(root, app_id)
@@ -207,4 +210,4 @@ def main(cpack, build, source, version, app_id):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:6])
+    main(*sys.argv[1:7])

@@ -6,6 +6,8 @@ screen (those live in the test-only probe alone)."""
 import json
 import os
 import re
+import shutil
+import subprocess
 import sys
 import zipfile
 
@@ -35,6 +37,17 @@ def check_form(form, files):
         assert "imports." not in script
 
 
+def check_module_parses(path):
+    """Outside the Shell a module gets as far as its first Shell import only if gjs could parse
+    all of it; GNOME 45 and later are not on every test machine."""
+    if not shutil.which("gjs"):
+        print("gjs missing: the ES-module form was not parsed")
+        return
+    result = subprocess.run(["gjs", "-m", path], capture_output=True, text=True)
+    assert "ImportError: Unable to load file from: resource:///org/gnome/shell/" in result.stderr, \
+        result.stderr
+
+
 def main():
     for form in ("imports", "modules"):
         folder = os.path.join(BUILD, "compositor", "gnome", form, UUID)
@@ -42,6 +55,8 @@ def main():
                  for name in sorted(os.listdir(folder))}
         assert sorted(files) == ["extension.js", "metadata.json"], sorted(files)
         check_form(form, files)
+        if form == "modules":
+            check_module_parses(os.path.join(folder, "extension.js"))
         archives = [name for name in os.listdir(BUILD)
                     if name.startswith("spotlark-gnome-extension_") and name.endswith(f"_{form}.zip")]
         assert len(archives) == 1, archives
