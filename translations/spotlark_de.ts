@@ -398,6 +398,10 @@
         <source>Open Release Page</source>
         <translation>Veröffentlichungsseite öffnen</translation>
     </message>
+    <message>
+        <source>The update server announces Spotlark %1—you have %2. This copy of Spotlark has no key to verify updates with, so this release is unverified: get it only from a source you trust.</source>
+        <translation>Der Update-Server kündigt Spotlark %1 an – Sie haben %2. Diese Kopie von Spotlark hat keinen Schlüssel, um Updates zu prüfen, daher ist diese Version ungeprüft: Laden Sie sie nur aus einer Quelle, der Sie vertrauen.</translation>
+    </message>
 </context>
 <context>
     <name>spotlark::UpdateDialogFrame</name>
@@ -420,6 +424,10 @@
     <message>
         <source>The update failed verification and was deleted.</source>
         <translation>Die Aktualisierung hat die Prüfung nicht bestanden und wurde gelöscht.</translation>
+    </message>
+    <message>
+        <source>The update information from the server could not be verified.</source>
+        <translation>Die Update-Informationen des Servers konnten nicht geprüft werden.</translation>
     </message>
 </context>
 <context>

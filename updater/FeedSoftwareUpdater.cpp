@@ -19,13 +19,14 @@ FeedSoftwareUpdater::FeedSoftwareUpdater(PreferencesStore& store, const Clock& c
       notifier_(notifier),
       options_(std::move(options)),
       network_(options_.network),
-      fetcher_(network_, options_.feedUrl),
+      fetcher_(network_, options_.feedUrl, options_.publicKey),
       schedule_(preferences_, clock, queue, [this] {
           // An unconfigured build has no update server to ask; only a user's check says so.
           if (isUnconfiguredAddress(options_.feedUrl)) {
               if (!std::exchange(notConfiguredLogged_, true)) {
-                  qCInfo(lcUpdater, "Updates are not configured (the release feed address is on "
-                                    "the reserved .example domain); no scheduled check is made");
+                  qCInfo(lcUpdater,
+                         "Updates are not configured (the release feed address is on "
+                         "the reserved .example domain); no scheduled check is made");
               }
               return;
           }
@@ -73,9 +74,20 @@ bool FeedSoftwareUpdater::canDownload(const Release& release) const {
     return options_.publicKey && artifactFor(release);
 }
 
+UpdateUserInterface::Offer FeedSoftwareUpdater::offerFor(const Release& release) const {
+    if (!options_.publicKey) return UpdateUserInterface::Offer::unverifiedReleasePage;
+    return artifactFor(release) ? UpdateUserInterface::Offer::download
+                                : UpdateUserInterface::Offer::releasePage;
+}
+
 const ReleaseArtifact* FeedSoftwareUpdater::artifactFor(const Release& release) const {
     for (const ReleaseArtifact& artifact : release.artifacts) {
-        if (artifact.architecture == options_.architecture) return &artifact;
+        // A file of a type not made for installing is never handed to the desktop, whatever
+        // handler its name would pick.
+        if (artifact.architecture == options_.architecture &&
+            ReleaseDownload::fileNameFor(artifact.url)) {
+            return &artifact;
+        }
     }
     return nullptr;
 }
@@ -141,7 +153,7 @@ void FeedSoftwareUpdater::announce(const Release& release) {
 }
 
 void FeedSoftwareUpdater::offer(const Release& release) {
-    userInterface_.showAvailable(release, options_.currentVersion, canDownload(release),
+    userInterface_.showAvailable(release, options_.currentVersion, offerFor(release),
                                  [this, release](Choice choice) { choose(release, choice); });
 }
 

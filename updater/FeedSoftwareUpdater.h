@@ -26,8 +26,8 @@ struct FeedSoftwareUpdaterOptions {
     QUrl feedUrl;
     // The running version, compared with the feed's as announcement versions are compared.
     QString currentVersion;
-    // The raw Ed25519 key releases are signed with; without one nothing is downloaded and
-    // the release page is offered instead.
+    // The raw Ed25519 key the feed and the files are signed with. Without one the feed is
+    // shown unverified, nothing is downloaded, and the release page is offered instead.
     std::optional<QByteArray> publicKey;
     // Picks the artifact; QSysInfo::buildCpuArchitecture() of the running build.
     QString architecture;
@@ -57,6 +57,7 @@ public:
     // When the next scheduled check is due (wall clock); empty while none is planned.
     std::optional<QDateTime> nextScheduledCheckAt() const { return schedule_.dueAt(); }
     bool canDownload(const Release& release) const;
+    UpdateUserInterface::Offer offerFor(const Release& release) const;
 
 private:
     enum class Activity { idle, checking, downloading };

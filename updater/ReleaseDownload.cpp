@@ -34,11 +34,13 @@ ReleaseDownload::~ReleaseDownload() {
     // A file not yet verified goes with the temporary file's own auto-removal.
 }
 
-QString ReleaseDownload::fileNameFor(const QUrl& url) {
+std::optional<QString> ReleaseDownload::fileNameFor(const QUrl& url) {
+    // Path separators, decoded from %2F or not, are among the characters replaced.
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._+~-]"));
-    QString name = url.fileName().replace(unsafe, QStringLiteral("_"));
-    if (name.isEmpty()) name = QStringLiteral("spotlark-update");
-    if (name.startsWith(u'.')) name.replace(0, 1, u'_');
+    static const QRegularExpression package(
+        QStringLiteral("^[^.].*\\.(deb|rpm|flatpak|tar\\.gz|tar\\.xz)$"));
+    const QString name = url.fileName().replace(unsafe, QStringLiteral("_"));
+    if (!package.match(name).hasMatch()) return std::nullopt;
     return name;
 }
 
@@ -128,7 +130,7 @@ void ReleaseDownload::finish() {
 }
 
 std::optional<QString> ReleaseDownload::moveToFinalName() {
-    const QFileInfo name(fileNameFor(artifact_.url));
+    const QFileInfo name(*fileNameFor(artifact_.url));
     const QDir directory(directory_);
     file_.close();
     // Never over a file the user already has: the first free "name (n).suffix" is taken.

@@ -38,8 +38,9 @@ public:
     ~ReleaseDownload() override;
 
     // The name the file gets in the download directory: the address's file name with
-    // anything but letters, digits and . _ + ~ - replaced, and never hidden.
-    static QString fileNameFor(const QUrl& url);
+    // anything but letters, digits and . _ + ~ - replaced, and never hidden. Empty unless the
+    // name ends in one of the package types Spotlark is published as.
+    static std::optional<QString> fileNameFor(const QUrl& url);
 
 private:
     void start(UpdateNetwork& network);

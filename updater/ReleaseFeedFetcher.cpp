@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "BuildSettings.h"
+#include "updater/SignedReleaseFeed.h"
 #include "updater/UpdateNetwork.h"
 
 namespace spotlark {
@@ -13,8 +14,9 @@ const QUrl& releaseFeedEndpoint() {
     return endpoint;
 }
 
-ReleaseFeedFetcher::ReleaseFeedFetcher(UpdateNetwork& network, QUrl url, QObject* parent)
-    : QObject(parent), network_(network), url_(std::move(url)) {}
+ReleaseFeedFetcher::ReleaseFeedFetcher(UpdateNetwork& network, QUrl url,
+                                       std::optional<QByteArray> publicKey, QObject* parent)
+    : QObject(parent), network_(network), url_(std::move(url)), publicKey_(std::move(publicKey)) {}
 
 ReleaseFeedFetcher::~ReleaseFeedFetcher() {
     cancel();
@@ -22,6 +24,7 @@ ReleaseFeedFetcher::~ReleaseFeedFetcher() {
 
 void ReleaseFeedFetcher::cancel() {
     completion_ = nullptr;
+    feed_.reset();
     if (!reply_) return;
     reply_->disconnect(this);
     reply_->abort();
@@ -32,18 +35,20 @@ void ReleaseFeedFetcher::cancel() {
 void ReleaseFeedFetcher::fetch(Completion completion) {
     cancel();
     completion_ = std::move(completion);
+    deadline_ = QDeadlineTimer(network_.options().feedDeadline);
+    request(url_, kMaxFeedBytes);
+}
+
+void ReleaseFeedFetcher::request(const QUrl& url, qint64 limit) {
+    limit_ = limit;
     tooLarge_ = false;
-    reply_ = network_.get(url_, QDeadlineTimer(network_.options().feedDeadline));
+    reply_ = network_.get(url, deadline_);
     if (!reply_) {
-        QTimer::singleShot(0, this, [this] {
-            if (const Completion completion = std::exchange(completion_, nullptr)) {
-                completion(UpdateNetwork::refusedAddress(url_));
-            }
-        });
+        QTimer::singleShot(0, this, [this, url] { complete(UpdateNetwork::refusedAddress(url)); });
         return;
     }
     connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if ((received > kMaxFeedBytes || total > kMaxFeedBytes) && !tooLarge_) {
+        if ((received > limit_ || total > limit_) && !tooLarge_) {
             tooLarge_ = true;
             reply_->abort();
         }
@@ -56,19 +61,38 @@ void ReleaseFeedFetcher::finish() {
     reply_ = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
-    const Completion completion = std::exchange(completion_, nullptr);
-    if (!completion) return;
+    const bool signature = feed_.has_value();
+    std::optional<UpdateError> failure = UpdateNetwork::failureOf(*reply);
     if (tooLarge_) {
-        completion(UpdateError{
-            UpdateError::Kind::feed,
-            QStringLiteral("The release feed is larger than %1 bytes").arg(kMaxFeedBytes)});
-        return;
+        failure = UpdateError{UpdateError::Kind::feed,
+                              QStringLiteral("%1 is larger than %2 bytes")
+                                  .arg(signature ? QStringLiteral("The release feed's signature")
+                                                 : QStringLiteral("The release feed"))
+                                  .arg(limit_)};
     }
-    if (const std::optional<UpdateError> failure = UpdateNetwork::failureOf(*reply)) {
-        completion(*failure);
-        return;
+    if (failure) {
+        if (signature) {
+            failure->kind = UpdateError::Kind::feedSignature;
+            failure->description =
+                QStringLiteral("The release feed's signature could not be fetched: %1")
+                    .arg(failure->description);
+        }
+        return complete(*failure);
     }
-    completion(decodeReleaseFeed(reply->readAll()));
+    if (!publicKey_) return complete(decodeReleaseFeed(reply->readAll()));
+    if (!signature) {
+        feed_ = reply->readAll();
+        return request(feedSignatureUrl(url_), kMaxFeedSignatureBytes);
+    }
+    const QByteArray feed = *std::exchange(feed_, std::nullopt);
+    complete(decodeSignedReleaseFeed(feed, reply->readAll(), *publicKey_));
+}
+
+void ReleaseFeedFetcher::complete(ReleaseFeedResult result) {
+    feed_.reset();
+    if (const Completion completion = std::exchange(completion_, nullptr)) {
+        completion(std::move(result));
+    }
 }
 
 }  // namespace spotlark

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 #include "updater/ReleaseFeedDecoder.h"
 
@@ -16,7 +19,8 @@ class UpdateNetwork;
 // The built-in release feed address, parsed once on first use.
 const QUrl& releaseFeedEndpoint();
 
-// GETs the release feed and decodes it, one fetch at a time.
+// GETs the release feed and, given a key, its signature, and decodes the feed only once the
+// signature matched; one fetch at a time, both within the feed's deadline.
 class ReleaseFeedFetcher final : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +28,9 @@ public:
     // Release notes make the feed larger than a notice, but never this large.
     static constexpr qint64 kMaxFeedBytes = 1024 * 1024;
 
-    ReleaseFeedFetcher(UpdateNetwork& network, QUrl url, QObject* parent = nullptr);
+    // Without a key the feed is read unverified, as a build without one can only show it.
+    ReleaseFeedFetcher(UpdateNetwork& network, QUrl url, std::optional<QByteArray> publicKey,
+                       QObject* parent = nullptr);
     ~ReleaseFeedFetcher() override;
 
     // Starts a fetch, dropping one still running. `completion` runs once, later, on the main
@@ -33,13 +39,20 @@ public:
     void cancel();
 
 private:
+    void request(const QUrl& url, qint64 limit);
     void finish();
+    void complete(ReleaseFeedResult result);
 
     UpdateNetwork& network_;
     QUrl url_;
+    std::optional<QByteArray> publicKey_;
     QPointer<QNetworkReply> reply_;
     Completion completion_;
+    QDeadlineTimer deadline_;
+    qint64 limit_ = 0;
     bool tooLarge_ = false;
+    // The feed's bytes while its signature is being fetched.
+    std::optional<QByteArray> feed_;
 };
 
 }  // namespace spotlark

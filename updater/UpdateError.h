@@ -8,10 +8,11 @@ namespace spotlark {
 // user reads; the description says what exactly failed.
 struct UpdateError {
     enum class Kind {
-        network,       // the server could not be reached or did not answer properly
-        feed,          // the release feed is not a valid document
-        download,      // the file came short, too long, or could not be stored
-        verification,  // checksum or signature does not match
+        network,        // the server could not be reached or did not answer properly
+        feed,           // the release feed is not a valid document
+        feedSignature,  // the release feed's signature is missing or does not match
+        download,       // the file came short, too long, or could not be stored
+        verification,   // checksum or signature does not match
     };
     Kind kind = Kind::network;
     QString description;

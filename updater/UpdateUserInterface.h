@@ -13,6 +13,10 @@ namespace spotlark {
 class UpdateUserInterface {
 public:
     enum class Choice { download, skip, remindLater };
+    // What the new-version window offers: the verified download, or only the release page,
+    // because no file suits this computer or because this build has no key to verify the
+    // release with, so that nothing the feed says is verified.
+    enum class Offer { download, releasePage, unverifiedReleasePage };
 
     UpdateUserInterface() = default;
     UpdateUserInterface(const UpdateUserInterface&) = delete;
@@ -21,10 +25,10 @@ public:
 
     virtual void showChecking(std::function<void()> cancel) = 0;
     virtual void showUpToDate(const QString& currentVersion) = 0;
-    // `canDownload` false: the release page is offered in place of a download, and choosing it
-    // opens the page and counts as remindLater.
-    virtual void showAvailable(const Release& release, const QString& currentVersion,
-                               bool canDownload, std::function<void(Choice)> choose) = 0;
+    // Without a download the release page is offered in its place, and choosing it opens the
+    // page and counts as remindLater.
+    virtual void showAvailable(const Release& release, const QString& currentVersion, Offer offer,
+                               std::function<void(Choice)> choose) = 0;
     virtual void showDownloading(const Release& release, qint64 received, qint64 total,
                                  std::function<void()> cancel) = 0;
     // The verified file, ready to be handed to the desktop's installer or file manager.

@@ -20,10 +20,11 @@ public:
     void showUpToDate(const QString& currentVersion) override {
         shown.append(QStringLiteral("up to date ") + currentVersion);
     }
-    void showAvailable(const Release& release, const QString&, bool canDownload,
+    void showAvailable(const Release& release, const QString&, Offer offer,
                        std::function<void(Choice)> choose) override {
-        shown.append(QStringLiteral("available %1%2")
-                         .arg(release.version, canDownload ? "" : " (release page)"));
+        const char* const offers[] = {"", " (release page)", " (unverified release page)"};
+        shown.append(
+            QStringLiteral("available %1%2").arg(release.version, offers[static_cast<int>(offer)]));
         choose_ = std::move(choose);
     }
     void showDownloading(const Release& release, qint64 received, qint64 total,

@@ -39,6 +39,7 @@ const QString kPackage = QStringLiteral("spotlark_2.0.0_test.deb");
 struct Environment {
     QTemporaryDir directory;
     QString root;  // what the server serves
+    QString key;   // the release key's private half, as PEM
     QList<QSslCertificate> authority;
     QByteArray publicKey;
     std::unique_ptr<testing::HttpsTestServer> server;
@@ -63,6 +64,24 @@ void writeFile(const QString& name, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+QByteArray readServed(const QString& name) {
+    QFile file(QDir(environment->root).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Signs a served feed's exact bytes as OpenSSL does, with no look at what they say, so that
+// feeds the signing tool would refuse to sign can be served signed too.
+void signServed(const QString& name, const QString& key) {
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"),
+                   QStringLiteral("-inkey"), key, QStringLiteral("-in"),
+                   QDir(environment->root).filePath(name)});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0)
+        << openssl.readAllStandardError().toStdString();
+    writeFile(name + QStringLiteral(".sig"), openssl.readAllStandardOutput().toBase64() + '\n');
+}
+
 QJsonObject signedEntry(const QString& key, const QString& file, const QString& urlPath) {
     const QByteArray output =
         runTool({QStringLiteral("sign"), key, QDir(environment->root).filePath(file),
@@ -83,12 +102,13 @@ void writeFeed(const QString& name, const QString& version, const QList<QJsonObj
         feed[member.key()] = member.value();
     }
     writeFile(name, QJsonDocument(feed).toJson());
+    signServed(name, environment->key);
 }
 
 // The served files: one good package and every way a download can go wrong.
 void publish() {
     const QString dir = environment->directory.path();
-    const QString key = dir + "/release.pem";
+    const QString key = environment->key = dir + "/release.pem";
     const QString otherKey = dir + "/other.pem";
     environment->publicKey =
         QByteArray::fromHex(runTool({QStringLiteral("generate-key"), key}).trimmed());
@@ -142,6 +162,29 @@ void publish() {
                                        .replace(QStringLiteral("https:"), QStringLiteral("http:"));
     writeFeed(QStringLiteral("http-artifact.json"), QStringLiteral("2.0.0"), {plain});
     writeFile(QStringLiteral("broken.json"), QByteArray("{\"version\": \"2.0\""));
+    signServed(QStringLiteral("broken.json"), key);
+
+    // What a feed's server can do without the key: change a signed feed, sign it with another
+    // key, or leave the signature out.
+    writeFile(QStringLiteral("tampered.json"),
+              readServed(QStringLiteral("older.json")).replace("0.9.9", "99.0"));
+    writeFile(QStringLiteral("tampered.json.sig"), readServed(QStringLiteral("older.json.sig")));
+    writeFeed(QStringLiteral("wrong-key.json"), QStringLiteral("2.0.0"), {good});
+    signServed(QStringLiteral("wrong-key.json"), otherKey);
+    writeFile(QStringLiteral("unsigned.json"), readServed(QStringLiteral("newer.json")));
+    writeFile(QStringLiteral("bad-signature-file.json"), readServed(QStringLiteral("newer.json")));
+    writeFile(QStringLiteral("bad-signature-file.json.sig"),
+              readServed(QStringLiteral("newer.json.sig")).prepend(" "));
+
+    // The signing tool's own signature, over a feed it checked first.
+    writeFile(QStringLiteral("tool-signed.json"), readServed(QStringLiteral("newer.json")));
+    runTool(
+        {QStringLiteral("sign-feed"), key, QDir(environment->root).filePath("tool-signed.json")});
+
+    // Files of a type no installer should be handed, and a name that tries to leave its folder.
+    QJsonObject script = good;
+    script[QStringLiteral("url")] = environment->server->url(files + ".sh").toString();
+    writeFeed(QStringLiteral("script.json"), QStringLiteral("2.0.0"), {script});
     QJsonObject trickled = good;
     trickled[QStringLiteral("url")] = environment->server->url("/trickle" + files).toString();
     writeFeed(QStringLiteral("trickled-download.json"), QStringLiteral("2.0.0"), {trickled});
@@ -240,7 +283,14 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"older.json", "up to date 1.0.0"},
                       VersionCase{"other-architecture.json", "available 2.0.0 (release page)"},
                       VersionCase{"missing.json", "error answered with HTTP status 404"},
-                      VersionCase{"broken.json", "error The release feed is not valid JSON"}),
+                      VersionCase{"broken.json", "error The release feed is not valid JSON"},
+                      VersionCase{"tampered.json", "error signature does not match the key"},
+                      VersionCase{"wrong-key.json", "error signature does not match the key"},
+                      VersionCase{"unsigned.json", "error signature could not be fetched"},
+                      VersionCase{"bad-signature-file.json",
+                                  "error signature file is not one line"},
+                      VersionCase{"tool-signed.json", "available 2.0.0"},
+                      VersionCase{"script.json", "available 2.0.0 (release page)"}),
     [](const ::testing::TestParamInfo<VersionCase>& info) {
         QString name = QString::fromUtf8(info.param.feed).section('.', 0, 0);
         return name.remove('-').toStdString();
@@ -456,12 +506,13 @@ TEST(UnconfiguredBuild, AsksNobodyAndSaysSoWhenTheUserChecks) {
 TEST(KeylessBuild, ChecksAndOffersTheReleasePage) {
     MemoryPreferencesStore store;
     VirtualTimeline timeline;
-    Session session("newer.json", store, timeline, std::nullopt);
+    // Served without a signature: a build without a key never asks for one.
+    Session session("unsigned.json", store, timeline, std::nullopt);
     ASSERT_TRUE(session.userCheck());
-    EXPECT_EQ(session.lastShown(), "available 2.0.0 (release page)");
+    EXPECT_EQ(session.lastShown(), "available 2.0.0 (unverified release page)");
     session.windows.choose(Choice::download);
     QCoreApplication::processEvents();
-    EXPECT_EQ(session.lastShown(), "available 2.0.0 (release page)");
+    EXPECT_EQ(session.lastShown(), "available 2.0.0 (unverified release page)");
     EXPECT_TRUE(filesIn(session.downloads.path()).isEmpty());
 }
 

@@ -52,7 +52,10 @@ bool showDialog(UpdateWindowController& windows, const QString& name) {
     if (name == QLatin1String("up-to-date")) {
         windows.showUpToDate(QStringLiteral("1.0.0"));
     } else if (name == QLatin1String("available") || name == QLatin1String("available-keyless")) {
-        windows.showAvailable(release, QStringLiteral("1.0.0"), name == QLatin1String("available"),
+        windows.showAvailable(release, QStringLiteral("1.0.0"),
+                              name == QLatin1String("available")
+                                  ? UpdateUserInterface::Offer::download
+                                  : UpdateUserInterface::Offer::unverifiedReleasePage,
                               printChoice);
     } else if (name == QLatin1String("downloading")) {
         windows.showDownloading(release, 734003, 1843200, [] { say(QStringLiteral("cancelled")); });
@@ -87,7 +90,8 @@ int main(int argc, char** argv) {
         QStringLiteral("Spotlark 1.2.0 is available"), QStringLiteral("You have version 1.0.0."),
         QStringLiteral("Show Update"),
         [&windows] {
-            windows.showAvailable(sampleRelease(), QStringLiteral("1.0.0"), true, printChoice);
+            windows.showAvailable(sampleRelease(), QStringLiteral("1.0.0"),
+                                  UpdateUserInterface::Offer::download, printChoice);
             say(QStringLiteral("opened %1").arg(windows.window()->windowTitle()));
         },
         [] { say(QStringLiteral("undelivered")); });

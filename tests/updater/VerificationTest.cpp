@@ -5,6 +5,7 @@
 
 #include "updater/ArtifactVerification.h"
 #include "updater/Ed25519.h"
+#include "updater/ReleaseDownload.h"
 #include "updater/Sha256.h"
 
 namespace spotlark {
@@ -80,6 +81,31 @@ TEST_F(ArtifactFile, EachCheckRefusesOnItsOwn) {
     ReleaseArtifact signature = artifact;
     signature.signature[0] = char(signature.signature[0] ^ 1);
     EXPECT_TRUE(refusal(signature).contains("signature"));
+}
+
+// The feed names the file, and the name picks the handler the desktop opens it with.
+TEST(DownloadName, OnlyPackageTypesWithSafeNames) {
+    const std::vector<std::pair<const char*, std::optional<QString>>> cases{
+        {"https://d.example/spotlark_2.0_amd64.deb", "spotlark_2.0_amd64.deb"},
+        {"https://d.example/spotlark-2.0.x86_64.rpm", "spotlark-2.0.x86_64.rpm"},
+        {"https://d.example/spotlark.flatpak", "spotlark.flatpak"},
+        {"https://d.example/spotlark-2.0.tar.gz", "spotlark-2.0.tar.gz"},
+        {"https://d.example/spotlark-2.0.tar.xz?token=1", "spotlark-2.0.tar.xz"},
+        {"https://d.example/a/..%2F..%2F.bashrc%2Fx.deb", "x.deb"},
+        {"https://d.example/a%5C..%5Cb.deb", "a_.._b.deb"},
+        {"https://d.example/sp%20ot%0Alark.deb", "sp_ot_lark.deb"},
+        {"https://d.example/.hidden.deb", std::nullopt},
+        {"https://d.example/install.sh", std::nullopt},
+        {"https://d.example/spotlark.desktop", std::nullopt},
+        {"https://d.example/spotlark.deb.exe", std::nullopt},
+        {"https://d.example/spotlark.DEB.html", std::nullopt},
+        {"https://d.example/spotlark.AppImage", std::nullopt},
+        {"https://d.example/deb", std::nullopt},
+    };
+    for (const auto& [address, expected] : cases) {
+        EXPECT_EQ(ReleaseDownload::fileNameFor(QUrl(QString::fromLatin1(address))), expected)
+            << address;
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace spotlark {
 namespace {
 
 using Choice = UpdateUserInterface::Choice;
+using Offer = UpdateUserInterface::Offer;
 
 Release release() {
     Release value;
@@ -78,7 +79,7 @@ TEST(UpdateWindowController, TheNewVersionDialogHandsOverExactlyOneChoice) {
           Case{"Remind Me Later", Choice::remindLater}, Case{"", Choice::remindLater}}) {
         UpdateWindowController windows;
         std::vector<Choice> choices;
-        windows.showAvailable(release(), QStringLiteral("1.0"), true,
+        windows.showAvailable(release(), QStringLiteral("1.0"), Offer::download,
                               [&](Choice choice) { choices.push_back(choice); });
         QDialog* dialog = windows.window();
         EXPECT_TRUE(button(dialog, "Download")->isDefault());
@@ -93,12 +94,23 @@ TEST(UpdateWindowController, TheNewVersionDialogHandsOverExactlyOneChoice) {
     }
 }
 
-TEST(UpdateWindowController, AKeylessBuildOffersTheReleasePage) {
-    UpdateWindowController windows;
-    windows.showAvailable(release(), QStringLiteral("1.0"), false, [](Choice) {});
-    EXPECT_FALSE(button(windows.window(), "Download"));
-    EXPECT_TRUE(button(windows.window(), "Open Release Page"));
-    EXPECT_TRUE(button(windows.window(), "Skip This Version"));
+QString labelsOf(QDialog* dialog) {
+    QStringList texts;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) texts.append(label->text());
+    return texts.join(u'\n');
+}
+
+TEST(UpdateWindowController, WithoutADownloadTheReleasePageIsOffered) {
+    for (const Offer offer : {Offer::releasePage, Offer::unverifiedReleasePage}) {
+        UpdateWindowController windows;
+        windows.showAvailable(release(), QStringLiteral("1.0"), offer, [](Choice) {});
+        EXPECT_FALSE(button(windows.window(), "Download"));
+        EXPECT_TRUE(button(windows.window(), "Open Release Page"));
+        EXPECT_TRUE(button(windows.window(), "Skip This Version"));
+        // Only a build without a key says that what it shows is unverified.
+        EXPECT_EQ(labelsOf(windows.window()).contains(QStringLiteral("unverified")),
+                  offer == Offer::unverifiedReleasePage);
+    }
 }
 
 TEST(UpdateWindowController, TheReadyWindowOffersTheInstallerAndTheFolder) {
@@ -136,8 +148,14 @@ TEST(UpdateWindowController, FeedTextIsShownAsPlainTextInEveryWindow) {
     Release forged = release();
     forged.version = hostile;
     const std::vector<std::pair<const char*, std::function<void(UpdateWindowController&)>>> states{
-        {"available", [&](auto& w) { w.showAvailable(forged, "1.0", true, [](Choice) {}); }},
-        {"release page", [&](auto& w) { w.showAvailable(forged, "1.0", false, [](Choice) {}); }},
+        {"available",
+         [&](auto& w) { w.showAvailable(forged, "1.0", Offer::download, [](Choice) {}); }},
+        {"release page",
+         [&](auto& w) { w.showAvailable(forged, "1.0", Offer::releasePage, [](Choice) {}); }},
+        {"unverified",
+         [&](auto& w) {
+             w.showAvailable(forged, "1.0", Offer::unverifiedReleasePage, [](Choice) {});
+         }},
         {"downloading", [&](auto& w) { w.showDownloading(forged, 1, 2, [] {}); }},
         {"ready", [&](auto& w) { w.showReady(forged, marker.directory.filePath(hostile)); }},
         {"error",
@@ -176,7 +194,7 @@ TEST(UpdateWindowController, ReleaseNotesLoadNoResource) {
     ASSERT_TRUE(watch.isWatching());
     {
         UpdateWindowController windows;
-        windows.showAvailable(notes, QStringLiteral("1.0"), true, [](Choice) {});
+        windows.showAvailable(notes, QStringLiteral("1.0"), Offer::download, [](Choice) {});
         ASSERT_NO_FATAL_FAILURE(paint(windows.window()));
     }
     QDir::setCurrent(previous);

@@ -1,8 +1,11 @@
-// Signs release files for the updater and prints their entries for the release feed.
+// Signs release files for the updater and prints their entries for the release feed, and
+// signs the feed itself.
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QSysInfo>
 #include <QTextStream>
 #include <QUrl>
@@ -10,7 +13,9 @@
 
 #include "SigningKey.h"
 #include "updater/Ed25519.h"
+#include "updater/ReleaseFeedDecoder.h"
 #include "updater/Sha256.h"
+#include "updater/SignedReleaseFeed.h"
 
 namespace {
 
@@ -26,7 +31,10 @@ const char* const kUsage =
     "  spotlark-sign-release sign PRIVATE_KEY FILE URL [ARCHITECTURE]\n"
     "      Signs FILE, to be published at the https address URL for ARCHITECTURE (default:\n"
     "      this machine's, as the updater names it), and prints its entry for the\n"
-    "      \"artifacts\" array of the release feed.\n";
+    "      \"artifacts\" array of the release feed.\n"
+    "  spotlark-sign-release sign-feed PRIVATE_KEY FEED\n"
+    "      Checks that FEED is a valid release feed, signs its exact bytes and writes the\n"
+    "      signature to FEED.sig, to be published beside it. Sign again after any change.\n";
 
 int fail(const QString& message) {
     std::fprintf(stderr, "spotlark-sign-release: %s\n", qPrintable(message));
@@ -86,6 +94,38 @@ int sign(const QString& keyPath, const QString& filePath, const QString& address
     return 0;
 }
 
+int signFeed(const QString& keyPath, const QString& feedPath) {
+    QString error;
+    const std::optional<SigningKey> key = SigningKey::load(keyPath, &error);
+    if (!key) return fail(error);
+    QFile feed(feedPath);
+    if (!feed.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(feedPath));
+    const QByteArray bytes = feed.readAll();
+    const spotlark::ReleaseFeedResult decoded = spotlark::decodeReleaseFeed(bytes);
+    if (const auto* refused = std::get_if<spotlark::UpdateError>(&decoded)) {
+        return fail(QStringLiteral("%1: %2").arg(feedPath, refused->description));
+    }
+    const std::optional<QByteArray> signature = key->signFile(feedPath);
+    if (!signature) return fail(QStringLiteral("cannot read %1").arg(feedPath));
+    const QByteArray line = signature->toBase64() + '\n';
+    // What the updater will check, checked once here before anything is published.
+    if (!std::holds_alternative<spotlark::Release>(
+            spotlark::decodeSignedReleaseFeed(bytes, line, key->publicKey()))) {
+        return fail(QStringLiteral("the signature does not verify (did %1 change meanwhile?)")
+                        .arg(feedPath));
+    }
+    const QString signaturePath = feedPath + QStringLiteral(".sig");
+    QSaveFile output(signaturePath);
+    if (!output.open(QIODevice::WriteOnly) || output.write(line) != line.size() ||
+        !output.commit()) {
+        return fail(QStringLiteral("cannot write %1").arg(signaturePath));
+    }
+    print(QStringLiteral("Signed %1 (version %2) into %3")
+              .arg(feedPath, std::get<spotlark::Release>(decoded).version, signaturePath));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +141,9 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("sign") && (arguments.size() == 4 || arguments.size() == 5)) {
         return sign(arguments[1], arguments[2], arguments[3],
                     arguments.value(4, QSysInfo::buildCpuArchitecture()));
+    }
+    if (command == QLatin1String("sign-feed") && arguments.size() == 3) {
+        return signFeed(arguments[1], arguments[2]);
     }
     std::fputs(kUsage, command == QLatin1String("--help") ? stdout : stderr);
     return command == QLatin1String("--help") ? 0 : 2;

@@ -11,18 +11,40 @@
 namespace spotlark {
 
 using Choice = UpdateUserInterface::Choice;
+using Offer = UpdateUserInterface::Offer;
+
+namespace {
+
+QString offerMessage(const Release& release, const QString& currentVersion, Offer offer) {
+    switch (offer) {
+        case Offer::download:
+            return UpdateAvailableDialog::tr(
+                       "Spotlark %1 is now available—you have %2. Would you like to download it "
+                       "now?")
+                .arg(release.version, currentVersion);
+        case Offer::releasePage:
+            return UpdateAvailableDialog::tr(
+                       "Spotlark %1 is now available—you have %2. Its release page tells how to "
+                       "install it.")
+                .arg(release.version, currentVersion);
+        case Offer::unverifiedReleasePage:
+            return UpdateAvailableDialog::tr(
+                       "The update server announces Spotlark %1—you have %2. This copy of "
+                       "Spotlark has no key to verify updates with, so this release is "
+                       "unverified: get it only from a source you trust.")
+                .arg(release.version, currentVersion);
+    }
+    return {};
+}
+
+}  // namespace
 
 UpdateAvailableDialog::UpdateAvailableDialog(const Release& release, const QString& currentVersion,
-                                             bool canDownload, std::function<void(Choice)> choose)
+                                             Offer offer, std::function<void(Choice)> choose)
     : UpdateDialogFrame(updaterIcon(), tr("A new version of Spotlark is available!"),
-                        canDownload
-                            ? tr("Spotlark %1 is now available—you have %2. Would you like to "
-                                 "download it now?")
-                                  .arg(release.version, currentVersion)
-                            : tr("Spotlark %1 is now available—you have %2. Its release page "
-                                 "tells how to install it.")
-                                  .arg(release.version, currentVersion)),
+                        offerMessage(release, currentVersion, offer)),
       choose_(std::move(choose)) {
+    const bool canDownload = offer == Offer::download;
     auto* notesTitle = new QLabel(
         release.publishedAt
             ? tr("Release Notes (published %1):")

@@ -8,12 +8,14 @@
 
 namespace spotlark {
 
-// A newer version with its release notes, and the user's three choices. Without a way to
-// verify a download the first choice opens the release page instead.
+// A newer version with its release notes, and the user's three choices. Without a download to
+// offer the first choice opens the release page instead; without a key it says that nothing
+// shown was verified.
 class UpdateAvailableDialog final : public UpdateDialogFrame {
     Q_OBJECT
 public:
-    UpdateAvailableDialog(const Release& release, const QString& currentVersion, bool canDownload,
+    UpdateAvailableDialog(const Release& release, const QString& currentVersion,
+                          UpdateUserInterface::Offer offer,
                           std::function<void(UpdateUserInterface::Choice)> choose);
 
 private:

@@ -13,6 +13,9 @@ QString failureHeadline(UpdateError::Kind kind) {
             return UpdateDialogFrame::tr("The update server could not be reached.");
         case UpdateError::Kind::feed:
             return UpdateDialogFrame::tr("The update information from the server is broken.");
+        case UpdateError::Kind::feedSignature:
+            return UpdateDialogFrame::tr(
+                "The update information from the server could not be verified.");
         case UpdateError::Kind::download:
             return UpdateDialogFrame::tr("The update could not be downloaded.");
         case UpdateError::Kind::verification:

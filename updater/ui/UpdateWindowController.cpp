@@ -39,8 +39,8 @@ void UpdateWindowController::showUpToDate(const QString& currentVersion) {
 }
 
 void UpdateWindowController::showAvailable(const Release& release, const QString& currentVersion,
-                                           bool canDownload, std::function<void(Choice)> choose) {
-    present(new UpdateAvailableDialog(release, currentVersion, canDownload, std::move(choose)));
+                                           Offer offer, std::function<void(Choice)> choose) {
+    present(new UpdateAvailableDialog(release, currentVersion, offer, std::move(choose)));
 }
 
 void UpdateWindowController::showDownloading(const Release& release, qint64 received, qint64 total,

@@ -18,7 +18,7 @@ public:
 
     void showChecking(std::function<void()> cancel) override;
     void showUpToDate(const QString& currentVersion) override;
-    void showAvailable(const Release& release, const QString& currentVersion, bool canDownload,
+    void showAvailable(const Release& release, const QString& currentVersion, Offer offer,
                        std::function<void(Choice)> choose) override;
     void showDownloading(const Release& release, qint64 received, qint64 total,
                          std::function<void()> cancel) override;
