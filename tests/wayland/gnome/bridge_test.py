@@ -52,6 +52,7 @@ def check_strangers_and_versions(shell, spotlark, remote):
     version, compositor, plugin_version = spotlark.hello()
     assert version == 1 and spotlark.version_property() == 1
     assert compositor.startswith("GNOME Shell 4"), compositor
+    print(f"on {compositor}", flush=True)
     assert plugin_version, "the plugin names no version"
     x, y = spotlark.call("GetPointer")
     assert (x, y) == shell.pointer()
