@@ -1,6 +1,7 @@
 #include "panel/CursorOverlayView.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,19 +28,11 @@ namespace {
 constexpr int kSectionSpacing = 16;
 constexpr int kHeadingSpacing = 4;
 
-// Help texts are data: shown as written, never translated.
-const QString kMovementThresholdHelp = QStringLiteral(
-    "How far the mouse has to move, in points, before the big cursor appears. Raise this if "
-    "small trackpad jitter is triggering it unintentionally.");
-const QString kCooldownHelp = QStringLiteral(
-    "How long the mouse must stay still after the big cursor hides before movement is allowed "
-    "to bring it back. Prevents it from popping right back up.");
-
 }  // namespace
 
 CursorOverlayView::CursorOverlayView(CursorOverlayController& controller,
-                                     AnnouncementViewModel& announcementViewModel,
-                                     PanelMenu& menu, QWidget* parent)
+                                     AnnouncementViewModel& announcementViewModel, PanelMenu& menu,
+                                     QWidget* parent)
     : QWidget(parent), controller_(&controller) {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(kSectionSpacing);
@@ -57,12 +50,13 @@ CursorOverlayView::CursorOverlayView(CursorOverlayController& controller,
     // Ctrl+, reaches Settings while the panel has the keyboard.
     addAction(&menu.settingsAction());
 
+    applyTheme();
     connectControls();
-    for (auto changed : {&CursorOverlayController::isEnabledChanged,
-                         &CursorOverlayController::styleChanged,
-                         &CursorOverlayController::scaleChanged,
-                         &CursorOverlayController::movementThresholdChanged,
-                         &CursorOverlayController::cooldownDurationChanged})
+    for (auto changed :
+         {&CursorOverlayController::isEnabledChanged, &CursorOverlayController::styleChanged,
+          &CursorOverlayController::scaleChanged,
+          &CursorOverlayController::movementThresholdChanged,
+          &CursorOverlayController::cooldownDurationChanged})
         connect(&controller, changed, this, &CursorOverlayView::redraw);
     redraw();
 }
@@ -85,16 +79,10 @@ QWidget* CursorOverlayView::makeHeader(PanelMenu& menu) {
 
     menu_ = new QMenu(header);
     menu.populate(*menu_);
-    menuButton_ = new QToolButton(header);
-    menuButton_->setIcon(menuIcon(palette()));
-    menuButton_->setAutoRaise(true);
-    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    menuButton_ = new MenuButton(header);
     menuButton_->setMenu(menu_);
-    // The face is the three lines alone, without the drop-down arrow.
-    menuButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     menuButton_->setAccessibleName(tr("Menu"));
     menuButton_->setToolTip(tr("Menu"));
-    menuButton_->setFocusPolicy(Qt::StrongFocus);
     row->addWidget(menuButton_);
     return header;
 }
@@ -109,21 +97,30 @@ QGroupBox* CursorOverlayView::makeControls() {
     styleHeading->addWidget(new QLabel(tr("Cursor Style"), controls_));
     groups->addLayout(settingGroup(styleHeading, stylePicker_));
 
-    sizeValue_ = makeValueLabel();
-    sizeSlider_ = makeSlider(0, kSizeScale.positions, tr("Size"));
+    // Each value text keeps the room of its widest value, so that moving a slider never
+    // reflows its heading.
+    sizeValue_ = makeValueLabel({sizeValueText(5.0), sizeValueText(4.88)});
+    sizeSlider_ = new SettingSlider(kSizePercentScale, tr("Size"), controls_);
     groups->addLayout(settingGroup(headingRow(tr("Size"), nullptr, sizeValue_), sizeSlider_));
 
-    movementThresholdValue_ = makeValueLabel();
-    movementThresholdInfo_ = new InfoButton(kMovementThresholdHelp, controls_);
+    movementThresholdValue_ =
+        makeValueLabel({movementThresholdValueText(750), movementThresholdValueText(550)});
+    movementThresholdInfo_ = new InfoButton(
+        tr("How far the mouse has to move, in points, before the big cursor appears. Raise this "
+           "if small trackpad jitter is triggering it unintentionally."),
+        controls_);
     movementThresholdSlider_ =
-        makeSlider(0, kMovementThresholdScale.positions, tr("Movement Threshold"));
+        new SettingSlider(kMovementThresholdScale, tr("Movement Threshold"), controls_);
     groups->addLayout(settingGroup(
         headingRow(tr("Movement Threshold"), movementThresholdInfo_, movementThresholdValue_),
         movementThresholdSlider_));
 
-    cooldownValue_ = makeValueLabel();
-    cooldownInfo_ = new InfoButton(kCooldownHelp, controls_);
-    cooldownSlider_ = makeSlider(0, kCooldownScale.positions, tr("Reappear Cooldown"));
+    cooldownValue_ = makeValueLabel({cooldownValueText(60), cooldownValueText(55)});
+    cooldownInfo_ = new InfoButton(
+        tr("How long the mouse must stay still after the big cursor hides before movement is "
+           "allowed to bring it back. Prevents it from popping right back up."),
+        controls_);
+    cooldownSlider_ = new SettingSlider(kCooldownScale, tr("Reappear Cooldown"), controls_);
     groups->addLayout(settingGroup(
         headingRow(tr("Reappear Cooldown"), cooldownInfo_, cooldownValue_), cooldownSlider_));
     return controls_;
@@ -147,25 +144,44 @@ QLayout* CursorOverlayView::headingRow(const QString& title, InfoButton* info, Q
     return row;
 }
 
-QLabel* CursorOverlayView::makeValueLabel() {
+QLabel* CursorOverlayView::makeValueLabel(const QStringList& widestTexts) {
     auto* label = new QLabel(controls_);
     label->setTextFormat(Qt::PlainText);
-    // Secondary text: dimmer than the headings while enabled, and dimmed like them when not.
-    QPalette secondary = label->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        secondary.setColor(group, QPalette::WindowText,
-                           secondary.color(group, QPalette::PlaceholderText));
-    label->setPalette(secondary);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setProperty("widestTexts", widestTexts);
     return label;
 }
 
-QSlider* CursorOverlayView::makeSlider(int minimum, int maximum, const QString& name) {
-    auto* slider = new QSlider(Qt::Horizontal, controls_);
-    slider->setRange(minimum, maximum);
-    slider->setSingleStep(1);
-    slider->setPageStep(1);
-    slider->setAccessibleName(name);
-    return slider;
+// Follows the desktop's colours and icon theme while Spotlark runs.
+void CursorOverlayView::applyTheme() {
+    if (menuButton_) menuButton_->setIcon(menuIcon(palette()));
+    for (QLabel* label : {sizeValue_, movementThresholdValue_, cooldownValue_}) {
+        if (!label) continue;
+        // Secondary text: dimmer than the headings while enabled, dimmed like them when not.
+        QPalette secondary = palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            secondary.setColor(group, QPalette::WindowText,
+                               secondary.color(group, QPalette::PlaceholderText));
+        label->setPalette(secondary);
+        int widest = 0;
+        for (const QString& text : label->property("widestTexts").toStringList())
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
+        label->setMinimumWidth(widest);
+    }
+}
+
+void CursorOverlayView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::ThemeChange:
+            applyTheme();
+            break;
+        default:
+            break;
+    }
 }
 
 void CursorOverlayView::connectControls() {
@@ -180,17 +196,42 @@ void CursorOverlayView::connectControls() {
     });
     // While the handle is held, the overlay stays at the pointer and follows the size.
     connect(sizeSlider_, &QSlider::sliderPressed, this, [this] {
-        if (controller_) controller_->setPreviewHold(true);
+        if (!controller_) return;
+        isPreviewHeld_ = true;
+        controller_->setPreviewHold(true);
     });
-    connect(sizeSlider_, &QSlider::sliderReleased, this, [this] {
-        if (controller_) controller_->setPreviewHold(false);
-    });
+    connect(sizeSlider_, &QSlider::sliderReleased, this, &CursorOverlayView::endPreviewHold);
+    // A slider that is hidden, disabled or loses the keyboard while its handle is down never
+    // sees the release; without this the overlay would stay at the pointer (and the cursor
+    // hidden) until the next drag.
+    sizeSlider_->installEventFilter(this);
     connect(movementThresholdSlider_, &QSlider::valueChanged, this, [this](int position) {
         if (controller_) controller_->setMovementThreshold(kMovementThresholdScale.value(position));
     });
     connect(cooldownSlider_, &QSlider::valueChanged, this, [this](int position) {
         if (controller_) controller_->setCooldownDuration(kCooldownScale.value(position));
     });
+}
+
+bool CursorOverlayView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sizeSlider_) {
+        const QEvent::Type type = event->type();
+        const bool stopsHolding = type == QEvent::Hide || type == QEvent::FocusOut ||
+                                  (type == QEvent::EnabledChange && !sizeSlider_->isEnabled());
+        if (stopsHolding) {
+            // Emits sliderReleased, which ends the hold; the slider forgets the press too.
+            if (sizeSlider_->isSliderDown()) sizeSlider_->setSliderDown(false);
+            endPreviewHold();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Only a hold of ours is released: a wake or flash reveal's own hold is not the slider's.
+void CursorOverlayView::endPreviewHold() {
+    if (!isPreviewHeld_) return;
+    isPreviewHeld_ = false;
+    if (controller_) controller_->setPreviewHold(false);
 }
 
 // The switch's own new value is not used: the engine's state decides which way it flips.
@@ -214,11 +255,11 @@ void CursorOverlayView::redraw() {
     controls_->setEnabled(engine.isEnabled());
     stylePicker_->setStyle(engine.style());
 
-    const auto show = [](QSlider* slider, int position, QLabel* label, const QString& text) {
+    const auto show = [](SettingSlider* slider, int position, QLabel* label, const QString& text) {
         const QSignalBlocker blocker(slider);
         slider->setValue(position);
         label->setText(text);
-        slider->setAccessibleDescription(text);
+        slider->setValueText(text);
     };
     show(sizeSlider_, kSizeScale.position(engine.scale()), sizeValue_,
          sizeValueText(engine.scale()));

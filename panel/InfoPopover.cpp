@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "panel/PanelPlacement.h"
+
 namespace spotlark {
 
 InfoPopover::InfoPopover(const QString& text, QWidget* button)
@@ -25,22 +27,20 @@ InfoPopover::InfoPopover(const QString& text, QWidget* button)
 void InfoPopover::popUp() {
     // A wrapped label reports a wide hint; measure the height at the widest allowed width.
     const int width = std::min(kMaximumWidth, sizeHint().width());
-    const int height = layout()->totalHeightForWidth(width);
+    const int height =
+        std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(width));
     resize(width, height);
-    QPoint topLeft = button_->mapToGlobal(QPoint(0, button_->height()));
-    topLeft.rx() += (button_->width() - width) / 2;
-    if (const QScreen* screen = button_->screen()) {
-        const QRect available = screen->availableGeometry();
-        topLeft.setX(std::clamp(topLeft.x(), available.left(),
-                                std::max(available.left(), available.right() + 1 - width)));
-    }
-    move(topLeft);
+    const QRect button(button_->mapToGlobal(QPoint(0, 0)), button_->size());
+    const QScreen* screen = button_->screen();
+    move(screen ? popoverPosition(button, size(), screen->availableGeometry())
+                : button.bottomLeft() + QPoint(0, 1));
     show();
 }
 
 void InfoPopover::mousePressEvent(QMouseEvent* event) {
     // A popup receives every press while it is open; one on its own button must not close it.
-    if (button_ && button_->rect().contains(button_->mapFromGlobal(event->globalPosition().toPoint()))) {
+    if (button_ &&
+        button_->rect().contains(button_->mapFromGlobal(event->globalPosition().toPoint()))) {
         event->accept();
         return;
     }

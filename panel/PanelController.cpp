@@ -5,6 +5,7 @@
 #include "announcements/AnnouncementViewModel.h"
 #include "panel/PanelWindow.h"
 #include "panel/TrayIcon.h"
+#include "panel/TrayWatcher.h"
 
 namespace spotlark {
 
@@ -21,17 +22,44 @@ PanelController::PanelController(CursorOverlayController& controller,
 PanelController::~PanelController() = default;
 
 void PanelController::start() {
-    if (TrayIcon::isTrayAvailable()) {
-        trayIcon_ = std::make_unique<TrayIcon>(menu_);
-        connect(trayIcon_.get(), &TrayIcon::clicked, this, &PanelController::toggleBeside);
-        trayIcon_->show();
+    // Watching first: a tray that appears while we look is not missed.
+    trayWatcher_ = std::make_unique<TrayWatcher>();
+    if (TrayWatcher::isTrayPresent() && TrayIcon::isTrayAvailable()) {
+        showInTray();
         return;
     }
+    connect(trayWatcher_.get(), &TrayWatcher::trayAppeared, this, &PanelController::moveToTray);
     std::fputs(
-        "Spotlark: no system tray is available; the panel opens as the window \"Spotlark\" "
-        "instead. Start Spotlark again to bring it back after closing it.\n",
+        "Spotlark: no system tray is available yet; the panel opens as the window \"Spotlark\" "
+        "until one appears. Start Spotlark again to bring it back after closing it.\n",
         stderr);
     panelWindow().present();
+}
+
+void PanelController::showInTray() {
+    trayWatcher_.reset();
+    trayIcon_ = std::make_unique<TrayIcon>(menu_);
+    connect(trayIcon_.get(), &TrayIcon::clicked, this, &PanelController::toggleBeside);
+    trayIcon_->show();
+}
+
+// The window stood in for the tray; with a tray it would be a second way in, so it goes.
+void PanelController::moveToTray() {
+    if (trayIcon_) return;
+    // Not from inside the watcher's own signal: it is released here.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (trayIcon_) return;
+            std::fputs("Spotlark: a system tray appeared; the panel now opens from its icon.\n",
+                       stderr);
+            showInTray();
+            if (panel_) {
+                panel_->close();
+                panel_.reset();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void PanelController::open() {
@@ -46,7 +74,9 @@ void PanelController::closePopup() {
     if (panel_ && panel_->kind() == PanelWindow::Kind::popup) panel_->close();
 }
 
-void PanelController::openBeside(const QRect& anchor) { panelWindow().openBeside(anchor); }
+void PanelController::openBeside(const QRect& anchor) {
+    panelWindow().openBeside(anchor);
+}
 
 void PanelController::toggleBeside(const QRect& anchor) {
     if (panel_ && panel_->isVisible()) {

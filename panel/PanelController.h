@@ -12,9 +12,11 @@ class AnnouncementViewModel;
 class CursorOverlayController;
 class PanelWindow;
 class TrayIcon;
+class TrayWatcher;
 
 // Spotlark's presence on the desktop: the tray icon with its menu and the panel it opens.
-// Where no tray exists, the panel is an ordinary window shown at start instead.
+// Where no tray exists, the panel is an ordinary window shown at start instead, until a tray
+// appears: then the icon goes into it and the window closes.
 class PanelController final : public QObject {
     Q_OBJECT
 public:
@@ -28,12 +30,16 @@ public:
 
     // Shows the tray icon, or, without a tray, says so once and opens the panel as a window.
     void start();
+    // Whether the icon is in a tray (rather than the panel standing in as a window).
+    bool isInTray() const { return trayIcon_ != nullptr; }
     // Opens the panel (beside the icon, or as the window), as a click on the icon does.
     void open();
     // Closes the panel if it is the tray's popup; a window stays where the user put it.
     void closePopup();
 
 private:
+    void showInTray();
+    void moveToTray();
     void openBeside(const QRect& anchor);
     void toggleBeside(const QRect& anchor);
     PanelWindow& panelWindow();
@@ -41,6 +47,7 @@ private:
     CursorOverlayController& controller_;
     AnnouncementViewModel& announcementViewModel_;
     PanelMenu menu_;
+    std::unique_ptr<TrayWatcher> trayWatcher_;
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<PanelWindow> panel_;
 };

@@ -39,12 +39,29 @@ QPoint panelPosition(const QRect& anchor, const QSize& panel, const QList<Screen
     if (!screen) return anchor.topLeft();
 
     const bool upperHalf = centre.y() < screen->geometry.y() + screen->geometry.height() / 2;
-    const int y = upperHalf ? anchor.y() + anchor.height() + kGap
-                            : anchor.y() - kGap - panel.height();
+    const int y =
+        upperHalf ? anchor.y() + anchor.height() + kGap : anchor.y() - kGap - panel.height();
     const int x = centre.x() - panel.width() / 2;
     const QRect& area = screen->available.isValid() ? screen->available : screen->geometry;
     return {clampInto(x, panel.width(), area.x(), area.width()),
             clampInto(y, panel.height(), area.y(), area.height())};
+}
+
+QPoint popoverPosition(const QRect& button, const QSize& popover, const QRect& available) {
+    const int below = button.y() + button.height();
+    const int roomBelow = available.y() + available.height() - below;
+    const int roomAbove = button.y() - available.y();
+    const bool above = roomBelow < popover.height() && roomAbove > roomBelow;
+    const int y = above ? button.y() - popover.height() : below;
+    const int x = button.x() + (button.width() - popover.width()) / 2;
+    return {clampInto(x, popover.width(), available.x(), available.width()),
+            clampInto(y, popover.height(), available.y(), available.height())};
+}
+
+QRect keptInside(const QRect& window, const QRect& available) {
+    return {clampInto(window.x(), window.width(), available.x(), available.width()),
+            clampInto(window.y(), window.height(), available.y(), available.height()),
+            window.width(), window.height()};
 }
 
 }  // namespace spotlark

@@ -19,4 +19,12 @@ struct ScreenArea {
 // the nearest one). With no screen at all the anchor's position is used as it is.
 QPoint panelPosition(const QRect& anchor, const QSize& panel, const QList<ScreenArea>& screens);
 
+// Where a popover's top-left corner goes for the button at `button`: centred below it, or
+// above it where the room below on `available` (the button's screen without its panels) is too
+// small and there is more above; then kept whole inside `available`.
+QPoint popoverPosition(const QRect& button, const QSize& popover, const QRect& available);
+
+// `window` moved the least to lie whole inside `available` (to its top-left where it is larger).
+QRect keptInside(const QRect& window, const QRect& available);
+
 }  // namespace spotlark

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "announcements/AnnouncementViewModel.h"
 #include "panel/AppIcon.h"
@@ -45,16 +46,35 @@ PanelWindow::PanelWindow(Kind kind, CursorOverlayController& controller,
     fitHeight();
 }
 
-// Exactly as tall as the content at the panel's width; it never scrolls.
+// Exactly as tall as the content at the panel's width; it never scrolls. The width is 320,
+// or wider where a translation needs it, so that no text is cut and nothing is pushed out.
 void PanelWindow::fitHeight() {
     QLayout* content = layout();
     content->activate();
-    const int height = content->hasHeightForWidth() ? content->totalHeightForWidth(kWidth)
-                                                    : content->totalMinimumSize().height();
-    setFixedSize(kWidth, height);
+    const int width = std::max(kWidth, content->totalMinimumSize().width());
+    // The layout never lets the window below its minimum, which can exceed the height for
+    // the width by a few pixels; a height below it would grow downwards once shown.
+    const int minimum = content->totalMinimumSize().height();
+    const int height = content->hasHeightForWidth()
+                           ? std::max(minimum, content->totalHeightForWidth(width))
+                           : minimum;
+    setFixedSize(width, height);
+    // A banner that appears while the panel is open makes it taller: it must not run over a
+    // bottom tray or off the screen.
+    if (isVisible()) keepWhole();
+}
+
+void PanelWindow::keepWhole() {
+    if (kind_ == Kind::popup) {
+        move(panelPosition(anchor_, size(), screenAreas()));
+    } else if (const QScreen* screen = this->screen()) {
+        const QRect frame = frameGeometry();
+        move(pos() + keptInside(frame, screen->availableGeometry()).topLeft() - frame.topLeft());
+    }
 }
 
 void PanelWindow::openBeside(const QRect& anchor) {
+    anchor_ = anchor;
     fitHeight();
     move(panelPosition(anchor, size(), screenAreas()));
     present();
@@ -83,7 +103,9 @@ void PanelWindow::paintEvent(QPaintEvent* event) {
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    // Escape dismisses a popup. The window is the only way in where there is no tray, so it
+    // does not vanish on a stray key; its close button and the menu's Quit are there for that.
+    if (event->key() == Qt::Key_Escape && kind_ == Kind::popup) {
         close();
         return;
     }

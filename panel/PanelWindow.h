@@ -11,11 +11,13 @@ class PanelMenu;
 
 // The top-level window that holds the panel's view, titled "Spotlark". Beside a tray icon it
 // is a popup: it opens next to the icon and closes on a click outside or Escape. Where there
-// is no tray it is an ordinary window, so that the panel is never out of reach.
+// is no tray it is an ordinary window, so that the panel is never out of reach: Escape leaves
+// it open, and its close button closes it as any window's does.
 class PanelWindow final : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { popup, window };
+    // The panel's width, unless its texts need more.
     static constexpr int kWidth = 320;
 
     PanelWindow(Kind kind, CursorOverlayController& controller,
@@ -37,8 +39,11 @@ protected:
 
 private:
     void fitHeight();
+    // Back inside the screen it opened on, beside its anchor where it is the popup.
+    void keepWhole();
 
     const Kind kind_;
+    QRect anchor_;
     CursorOverlayView* view_;
 };
 

@@ -21,6 +21,9 @@ inline constexpr SliderScale kSizeScale{1.0, 0.01, 400};
 // percentage: in doubles 1.13 * 100 is 112.99999999999999, which would read as 112 %.
 double scaleAtSizePosition(int position);
 
+// The Size slider's positions as the percentages its value text shows.
+inline constexpr SliderScale kSizePercentScale{100.0, 1.0, 400};
+
 // Movement threshold: 50, 150 … 750 points.
 inline constexpr SliderScale kMovementThresholdScale{50.0, 100.0, 7};
 // Reappear cooldown: 0, 5 … 60 seconds.

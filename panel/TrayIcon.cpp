@@ -8,7 +8,7 @@
 namespace spotlark {
 
 TrayIcon::TrayIcon(PanelMenu& menu, QObject* parent) : QObject(parent) {
-    menu.populate(menu_);
+    menu.populate(menu_, PanelMenu::Place::tray);
     icon_.setIcon(appIcon());
     icon_.setToolTip(tr("Spotlark"));
     icon_.setContextMenu(&menu_);

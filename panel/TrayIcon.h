@@ -16,6 +16,7 @@ public:
 
     static bool isTrayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
     void show() { icon_.show(); }
+    const QMenu& menu() const { return menu_; }
 
     // Where the panel should open: the icon's geometry where the tray tells it (XEmbed),
     // otherwise an empty rectangle at the pointer, which is where the user just clicked.

@@ -130,6 +130,14 @@
         <source>Settings…</source>
         <translation>Einstellungen …</translation>
     </message>
+    <message>
+        <source>How far the mouse has to move, in points, before the big cursor appears. Raise this if small trackpad jitter is triggering it unintentionally.</source>
+        <translation>Wie weit sich die Maus bewegen muss, in Punkten, bevor der große Zeiger erscheint. Erhöhen Sie den Wert, wenn schon kleines Zittern am Touchpad ihn ungewollt auslöst.</translation>
+    </message>
+    <message>
+        <source>How long the mouse must stay still after the big cursor hides before movement is allowed to bring it back. Prevents it from popping right back up.</source>
+        <translation>Wie lange die Maus still liegen muss, nachdem der große Zeiger verschwunden ist, bevor eine Bewegung ihn zurückholen darf. So taucht er nicht gleich wieder auf.</translation>
+    </message>
 </context>
 <context>
     <name>spotlark::DonationSettingsView</name>
@@ -530,16 +538,64 @@
         <translation>Verlieren Sie Ihren Mauszeiger seltener. Er wächst, sobald Sie ihn bewegen, und verschwindet, sobald Sie innehalten.</translation>
     </message>
     <message>
-        <source>You can fine-tune everything — including Launch at Login and automatic updates — later from Spotlark&apos;s menu bar settings.</source>
-        <translation>Alles lässt sich später in Spotlarks Einstellungen in der Leiste anpassen – auch der Start bei der Anmeldung und automatische Aktualisierungen.</translation>
-    </message>
-    <message>
         <source>Get Started</source>
         <translation>Los geht’s</translation>
     </message>
     <message>
         <source>Features</source>
         <translation>Funktionen</translation>
+    </message>
+    <message>
+        <source>Grows the Moment You Move</source>
+        <translation>Wächst, sobald Sie die Maus bewegen</translation>
+    </message>
+    <message>
+        <source>Start moving the mouse and a big, easy-to-spot cursor appears right at the real pointer&apos;s tip, following it exactly.</source>
+        <translation>Bewegen Sie die Maus, und ein großer, gut sichtbarer Zeiger erscheint genau an der Spitze des echten Zeigers und folgt ihm exakt.</translation>
+    </message>
+    <message>
+        <source>Enlarge or Ring — Your Choice</source>
+        <translation>Vergrößern oder Ring – Sie haben die Wahl</translation>
+    </message>
+    <message>
+        <source>Prefer to keep your real cursor visible? Switch to Ring style and Spotlark draws an accent-colored ring around it instead of replacing it.</source>
+        <translation>Soll der echte Zeiger sichtbar bleiben? Wählen Sie den Stil „Ring“, dann zeichnet Spotlark einen Ring in der Akzentfarbe um ihn, statt ihn zu ersetzen.</translation>
+    </message>
+    <message>
+        <source>Shrinks the Moment You Stop</source>
+        <translation>Schrumpft, sobald Sie innehalten</translation>
+    </message>
+    <message>
+        <source>Stop moving and it shrinks away a moment later — the real cursor was there underneath the whole time.</source>
+        <translation>Halten Sie inne, und er schrumpft einen Augenblick später weg – der echte Zeiger war die ganze Zeit darunter.</translation>
+    </message>
+    <message>
+        <source>Tuned to How You Move</source>
+        <translation>Abgestimmt auf Ihre Bewegungen</translation>
+    </message>
+    <message>
+        <source>Adjustable size, movement threshold, and reappear cooldown mean it only shows up for real, deliberate movement, not trackpad jitter.</source>
+        <translation>Einstellbare Größe, Bewegungsschwelle und Wartezeit sorgen dafür, dass er nur bei echten, bewussten Bewegungen erscheint, nicht bei Zittern am Touchpad.</translation>
+    </message>
+    <message>
+        <source>Never Lost After Sleep</source>
+        <translation>Nach dem Ruhezustand nie verloren</translation>
+    </message>
+    <message>
+        <source>Reveals itself for a few seconds whenever your display or computer wakes up, so you&apos;re never left hunting for it.</source>
+        <translation>Zeigt sich für einige Sekunden, wann immer Bildschirm oder Computer aufwachen, damit Sie nie nach ihm suchen müssen.</translation>
+    </message>
+    <message>
+        <source>Flash It On Demand</source>
+        <translation>Blitz auf Abruf</translation>
+    </message>
+    <message>
+        <source>Press a global keyboard shortcut any time to flash the big cursor wherever the pointer is right now.</source>
+        <translation>Drücken Sie jederzeit ein globales Tastenkürzel, um den großen Zeiger dort aufblitzen zu lassen, wo der Mauszeiger gerade ist.</translation>
+    </message>
+    <message>
+        <source>You can fine-tune everything — including Start Spotlark at Login and automatic updates — later from Spotlark&apos;s icon in the tray.</source>
+        <translation>Alles lässt sich später über Spotlarks Symbol im Infobereich anpassen – auch „Spotlark bei der Anmeldung starten“ und automatische Aktualisierungen.</translation>
     </message>
 </context>
 <context>

@@ -70,7 +70,8 @@ void drawKeyboard(QPainter& painter, const QColor& color) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     for (int row = 0; row < 2; ++row) {
-        for (int key = 0; key < 5; ++key) painter.drawRect(QRectF(11 + key * 9.5, 20 + row * 9, 5, 5));
+        for (int key = 0; key < 5; ++key)
+            painter.drawRect(QRectF(11 + key * 9.5, 20 + row * 9, 5, 5));
     }
     painter.drawRoundedRect(QRectF(18, 39, 28, 5), 2, 2);
 }
@@ -81,6 +82,17 @@ QIcon drawn(Drawing draw, const QColor& color) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     draw(painter, color);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// A theme's icon in the accent colour, as the drawn ones are: its shape, one colour.
+QIcon tinted(const QIcon& icon, const QColor& color) {
+    QPixmap pixmap = icon.pixmap(QSize(kCanvas, kCanvas));
+    if (pixmap.isNull()) return icon;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
     painter.end();
     return QIcon(pixmap);
 }
@@ -106,10 +118,11 @@ QIcon featureIcon(const QString& symbol, const QPalette& palette) {
     if (symbol == QLatin1String("cursorarrow.rays")) return appIcon();
     for (const Symbol& known : kSymbols) {
         if (symbol != QLatin1String(known.name)) continue;
+        const QColor accent = palette.color(QPalette::Highlight);
         const QString themeName = QString::fromLatin1(known.themeName);
         if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName))
-            return QIcon::fromTheme(themeName);
-        return drawn(known.draw, palette.color(QPalette::Highlight));
+            return tinted(QIcon::fromTheme(themeName), accent);
+        return drawn(known.draw, accent);
     }
     return {};
 }

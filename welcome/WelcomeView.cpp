@@ -21,8 +21,8 @@ constexpr int kIconSize = 72;
 constexpr int kFeatureIconSize = 24;
 constexpr int kTextWidth = 360;
 
-QLabel* wrappedLabel(const QString& text, QWidget* parent, Qt::Alignment alignment,
-                     qreal fontScale, bool secondary) {
+QLabel* wrappedLabel(const QString& text, QWidget* parent, Qt::Alignment alignment, qreal fontScale,
+                     bool secondary) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -52,27 +52,31 @@ QLayout* centred(QVBoxLayout* block) {
 
 }  // namespace
 
+// The English texts are the source; each row is shown in the user's language (makeFeatureRow).
 const std::vector<WelcomeView::Feature>& WelcomeView::builtInFeatures() {
     static const std::vector<Feature> features{
-        {QStringLiteral("cursorarrow.rays"), QStringLiteral("Grows the Moment You Move"),
-         QStringLiteral("Start moving the mouse and a big, easy-to-spot cursor appears right at "
-                        "the real pointer's tip, following it exactly.")},
-        {QStringLiteral("target"), QStringLiteral("Enlarge or Ring \u2014 Your Choice"),
-         QStringLiteral("Prefer to keep your real cursor visible? Switch to Ring style and "
-                        "Spotlark draws an accent-colored ring around it instead of replacing "
-                        "it.")},
-        {QStringLiteral("eye.slash"), QStringLiteral("Shrinks the Moment You Stop"),
-         QStringLiteral("Stop moving and it shrinks away a moment later \u2014 the real cursor "
-                        "was there underneath the whole time.")},
-        {QStringLiteral("slider.horizontal.3"), QStringLiteral("Tuned to How You Move"),
-         QStringLiteral("Adjustable size, movement threshold, and reappear cooldown mean it "
-                        "only shows up for real, deliberate movement, not trackpad jitter.")},
-        {QStringLiteral("moon.zzz.fill"), QStringLiteral("Never Lost After Sleep"),
-         QStringLiteral("Reveals itself for a few seconds whenever your display or computer "
-                        "wakes up, so you're never left hunting for it.")},
-        {QStringLiteral("keyboard"), QStringLiteral("Flash It On Demand"),
-         QStringLiteral("Press a global keyboard shortcut any time to flash the big cursor "
-                        "wherever the pointer is right now.")},
+        {QStringLiteral("cursorarrow.rays"),
+         QStringLiteral(QT_TR_NOOP("Grows the Moment You Move")),
+         QStringLiteral(QT_TR_NOOP("Start moving the mouse and a big, easy-to-spot cursor "
+                                   "appears right at the real pointer's tip, following it "
+                                   "exactly."))},
+        {QStringLiteral("target"), QStringLiteral(QT_TR_NOOP("Enlarge or Ring — Your Choice")),
+         QStringLiteral(QT_TR_NOOP("Prefer to keep your real cursor visible? Switch to Ring "
+                                   "style and Spotlark draws an accent-colored ring around it "
+                                   "instead of replacing it."))},
+        {QStringLiteral("eye.slash"), QStringLiteral(QT_TR_NOOP("Shrinks the Moment You Stop")),
+         QStringLiteral(QT_TR_NOOP("Stop moving and it shrinks away a moment later — the "
+                                   "real cursor was there underneath the whole time."))},
+        {QStringLiteral("slider.horizontal.3"), QStringLiteral(QT_TR_NOOP("Tuned to How You Move")),
+         QStringLiteral(QT_TR_NOOP("Adjustable size, movement threshold, and reappear cooldown "
+                                   "mean it only shows up for real, deliberate movement, not "
+                                   "trackpad jitter."))},
+        {QStringLiteral("moon.zzz.fill"), QStringLiteral(QT_TR_NOOP("Never Lost After Sleep")),
+         QStringLiteral(QT_TR_NOOP("Reveals itself for a few seconds whenever your display or "
+                                   "computer wakes up, so you're never left hunting for it."))},
+        {QStringLiteral("keyboard"), QStringLiteral(QT_TR_NOOP("Flash It On Demand")),
+         QStringLiteral(QT_TR_NOOP("Press a global keyboard shortcut any time to flash the big "
+                                   "cursor wherever the pointer is right now."))},
     };
     return features;
 }
@@ -108,8 +112,8 @@ WelcomeView::WelcomeView(std::vector<Feature> features, std::function<void()> on
     column->addWidget(makeFeatureList());
 
     QLabel* note = wrappedLabel(
-        tr("You can fine-tune everything \u2014 including Launch at Login and automatic updates "
-           "\u2014 later from Spotlark's menu bar settings."),
+        tr("You can fine-tune everything \u2014 including Start Spotlark at Login and automatic "
+           "updates \u2014 later from Spotlark's icon in the tray."),
         this, Qt::AlignHCenter, 0.9, true);
     auto* noteBlock = new QVBoxLayout;
     noteBlock->addWidget(note);
@@ -139,7 +143,8 @@ QWidget* WelcomeView::makeFeatureList() {
 
 QWidget* WelcomeView::makeFeatureRow(const Feature& feature, QWidget* parent) {
     auto* row = new QWidget(parent);
-    row->setAccessibleName(feature.title);
+    const QString title = tr(feature.title.toUtf8().constData());
+    row->setAccessibleName(title);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, kRowPadding, 0, kRowPadding);
     auto* icon = new QLabel(row);
@@ -150,12 +155,13 @@ QWidget* WelcomeView::makeFeatureRow(const Feature& feature, QWidget* parent) {
 
     auto* text = new QVBoxLayout;
     text->setSpacing(kRowTextSpacing);
-    QLabel* title = wrappedLabel(feature.title, row, Qt::AlignLeft, 1.0, false);
-    QFont headline = title->font();
+    QLabel* heading = wrappedLabel(title, row, Qt::AlignLeft, 1.0, false);
+    QFont headline = heading->font();
     headline.setBold(true);
-    title->setFont(headline);
-    text->addWidget(title);
-    text->addWidget(wrappedLabel(feature.body, row, Qt::AlignLeft, 1.0, true));
+    heading->setFont(headline);
+    text->addWidget(heading);
+    text->addWidget(
+        wrappedLabel(tr(feature.body.toUtf8().constData()), row, Qt::AlignLeft, 1.0, true));
     layout->addLayout(text, 1);
     return row;
 }

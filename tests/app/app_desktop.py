@@ -91,6 +91,29 @@ def start_accessibility_bus(desktop):
                    env=desktop.env, check=True)
 
 
+def start_accessible_program(desktop, binary, **env):
+    """Spotlark, with its panel as the window "Spotlark" (no tray), on `desktop` with a session
+    bus and the AT-SPI bus, visible to assistive technology; `env` adds to its environment."""
+    desktop.start_xvfb()
+    desktop.start_bus("session")
+    start_accessibility_bus(desktop)
+    program = Program(desktop, binary, preferences={"welcome.hasShownWelcome": True})
+    program.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    program.env.update(env)
+    program.start()
+    wait_for_window(program, PANEL)
+    return program
+
+
+def do_action(node, *names):
+    """Runs the first of `names` that the node offers as an accessible action."""
+    action = node.queryAction()
+    offered = [action.getName(index) for index in range(action.nActions)]
+    chosen = next((offered.index(name) for name in names if name in offered), None)
+    assert chosen is not None, offered
+    assert action.doAction(chosen), offered
+
+
 def accessible_nodes(desktop):
     """A function returning every node of Spotlark's accessibility tree, or None while Spotlark
     is not on the bus. pyatspi binds to the first bus it meets: one desktop per process."""

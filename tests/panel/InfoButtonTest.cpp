@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 #include "panel/InfoButton.h"
@@ -80,6 +81,19 @@ TEST_F(InfoButtonTest, ClickOutsideOrEscapeCloses) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(button->isPresented());
     EXPECT_EQ(changes, 4);
+}
+
+// Near the bottom of the screen (a panel above a bottom tray) the popover opens above its
+// button, whole on the screen.
+TEST_F(InfoButtonTest, OpensAboveTheButtonNearTheScreensBottom) {
+    const QRect available = host.screen()->availableGeometry();
+    host.move(available.x() + 200, available.bottom() - host.height() - 5);
+    QTest::qWait(0);
+    button->click();
+    ASSERT_TRUE(button->isPresented());
+    const QRect popover = button->popover()->geometry();
+    EXPECT_TRUE(available.contains(popover)) << popover.y() << " " << popover.height();
+    EXPECT_LT(popover.top(), button->mapToGlobal(QPoint(0, 0)).y() - popover.height() / 2);
 }
 
 }  // namespace

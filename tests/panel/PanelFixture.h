@@ -29,10 +29,11 @@ struct PanelFixture {
 
     EngineFixture engineFixture;
     MemoryPreferencesStore announcementStore;
+    // The feed's fetches, pending until a test answers them.
+    std::shared_ptr<FakeAnnouncementFetcher::State> feed =
+        std::make_shared<FakeAnnouncementFetcher::State>();
     AnnouncementViewModel announcements{
-        std::make_unique<FakeAnnouncementFetcher>(
-            std::make_shared<FakeAnnouncementFetcher::State>()),
-        announcementStore, QStringLiteral("1.0"),
+        std::make_unique<FakeAnnouncementFetcher>(feed), announcementStore, QStringLiteral("1.0"),
         std::make_unique<FakeSleepTimer>(std::make_shared<FakeSleepTimer::State>())};
     PanelMenu menu;
     std::unique_ptr<CursorOverlayView> view;

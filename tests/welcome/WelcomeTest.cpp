@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 #include "MemoryPreferencesStore.h"
 #include "welcome/FeatureIcons.h"
@@ -65,9 +71,11 @@ TEST(WelcomeViewTest, SixFeaturesInOrderWithTheirTexts) {
          {u"Welcome to Spotlark",
           u"Lose your cursor less. It grows the moment you move it, and gets out of the way the "
           u"moment you stop.",
-          u"You can fine-tune everything \u2014 including Launch at Login and automatic updates "
-          u"\u2014 later from Spotlark's menu bar settings."}) {
-        EXPECT_TRUE(texts.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
+          // Spotlark's setting is "Start Spotlark at Login", and it lives in a tray.
+          u"You can fine-tune everything \u2014 including Start Spotlark at Login and automatic "
+          u"updates \u2014 later from Spotlark's icon in the tray."}) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf16(text)))
+            << QString::fromUtf16(text).toStdString();
     }
     // The rows appear in list order.
     QList<int> positions;
@@ -79,10 +87,65 @@ TEST(WelcomeViewTest, SixFeaturesInOrderWithTheirTexts) {
     EXPECT_EQ(view.width(), 440);
 }
 
+// Every feature row's icon is drawn in the accent colour, also where the desktop's icon theme
+// supplies the shape (a black keyboard, a grey moon); only the first row shows Spotlark's own.
+TEST(WelcomeViewTest, FeatureIconsTakeTheAccentColourFromAnyTheme) {
+    QTemporaryDir themes;
+    ASSERT_TRUE(themes.isValid());
+    QDir theme(themes.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(theme.mkpath(QStringLiteral("apps")));
+    QFile index(theme.filePath(QStringLiteral("index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=plain\nDirectories=apps\n\n[apps]\nSize=32\nType=Fixed\n");
+    index.close();
+    for (const char* name : {"input-keyboard", "weather-clear-night"}) {
+        QPixmap shape(32, 32);
+        shape.fill(Qt::transparent);
+        QPainter painter(&shape);
+        painter.fillRect(4, 8, 24, 16, QColor(0x20, 0x20, 0x20));
+        painter.end();
+        ASSERT_TRUE(shape.save(theme.filePath(QStringLiteral("apps/%1.png").arg(name))));
+    }
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("plain"));
+    ASSERT_TRUE(QIcon::hasThemeIcon(QStringLiteral("input-keyboard")));
+
+    QPalette palette;
+    const QColor accent(0xd0, 0x30, 0x60);
+    palette.setColor(QPalette::Highlight, accent);
+    for (const auto& feature : WelcomeView::builtInFeatures()) {
+        if (feature.symbol == QLatin1String("cursorarrow.rays")) continue;
+        const QImage image = featureIcon(feature.symbol, palette).pixmap(24, 24).toImage();
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 128) continue;
+                ++coloured;
+                // Edges blend with transparency; their colour is still the accent's.
+                const int off = std::max({std::abs(pixel.red() - accent.red()),
+                                          std::abs(pixel.green() - accent.green()),
+                                          std::abs(pixel.blue() - accent.blue())});
+                if (off > 3) {
+                    ADD_FAILURE() << feature.symbol.toStdString() << " has "
+                                  << qPrintable(pixel.name()) << " at " << x << "," << y;
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(coloured, 20) << feature.symbol.toStdString();
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
+}
+
 class WelcomeWindowTest : public ::testing::Test {
 protected:
     ~WelcomeWindowTest() override {
-        if (WelcomeWindowController::current()) WelcomeWindowController::current()->window()->close();
+        if (WelcomeWindowController::current())
+            WelcomeWindowController::current()->window()->close();
         settle();
     }
     MemoryPreferencesStore store;
