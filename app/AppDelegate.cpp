@@ -19,11 +19,15 @@ constexpr std::chrono::hours kAnnouncementPollInterval{12};
 }  // namespace
 
 AppDelegate::AppDelegate(PreferencesStore& store, QObject* parent)
-    : QObject(parent),
-      store_(&store),
-      announcementViewModel_(std::make_unique<AnnouncementViewModel>(
-          std::make_unique<AnnouncementFetcher>(), store,
-          QString::fromLatin1(build::kVersion))) {
+    : AppDelegate(
+          store,
+          std::make_unique<AnnouncementViewModel>(std::make_unique<AnnouncementFetcher>(), store,
+                                                  QString::fromLatin1(build::kVersion)),
+          parent) {}
+
+AppDelegate::AppDelegate(PreferencesStore& store, std::unique_ptr<AnnouncementViewModel> model,
+                         QObject* parent)
+    : QObject(parent), store_(&store), announcementViewModel_(std::move(model)) {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive) applicationDidBecomeActive();
@@ -43,6 +47,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     announcementViewModel_->startPolling(kAnnouncementPollInterval);
 }
 
-void AppDelegate::applicationDidBecomeActive() { announcementViewModel_->refresh(); }
+void AppDelegate::applicationDidBecomeActive() {
+    announcementViewModel_->refresh();
+}
 
 }  // namespace spotlark

@@ -14,7 +14,10 @@ class PreferencesStore;
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
+    // With the announcement model of the real feed.
     explicit AppDelegate(PreferencesStore& store, QObject* parent = nullptr);
+    AppDelegate(PreferencesStore& store, std::unique_ptr<AnnouncementViewModel> model,
+                QObject* parent = nullptr);
     ~AppDelegate() override;
 
     AnnouncementViewModel& announcementViewModel() { return *announcementViewModel_; }
