@@ -44,6 +44,8 @@ WelcomeWindowController::WelcomeWindowController(PreferencesStore& store)
     window_->setWindowTitle(tr("Welcome to Spotlark"));
     window_->setWindowIcon(appIcon());
     window_->installEventFilter(this);
+    // Quitting closes every window first; that close is not the user's.
+    qApp->installEventFilter(this);
 
     QPointer<WelcomeWindowController> self(this);
     view->setOnGetStarted([self] {
@@ -70,12 +72,16 @@ WelcomeWindowController::WelcomeWindowController(PreferencesStore& store)
 WelcomeWindowController::~WelcomeWindowController() = default;
 
 bool WelcomeWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) isApplicationQuitting_ = true;
     if (watched == window_.get() && event->type() == QEvent::Close) windowWillClose();
     return QObject::eventFilter(watched, event);
 }
 
+// Only the user's close counts as seen: if Spotlark ends while the window is open, it comes
+// back at the next start.
 void WelcomeWindowController::windowWillClose() {
-    if (store_) store_->setValue(QString::fromLatin1(kHasShownWelcomeKey), true);
+    if (store_ && !isApplicationQuitting_)
+        store_->setValue(QString::fromLatin1(kHasShownWelcomeKey), true);
     if (current_ == this) current_ = nullptr;
     // The window is still inside its close handling; release it once that has returned.
     deleteLater();

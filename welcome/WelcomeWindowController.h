@@ -14,7 +14,8 @@ class PreferencesStore;
 inline constexpr char kHasShownWelcomeKey[] = "welcome.hasShownWelcome";
 
 // Owns the welcome window. At most one exists: the class-level slot holds it from `show`
-// until its window closes. Every close, by "Get Started" or by the title bar, writes the flag.
+// until its window closes. Every close by the user, by "Get Started" or by the title bar,
+// writes the flag; the close that comes with quitting Spotlark does not.
 class WelcomeWindowController final : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ private:
 
     QPointer<PreferencesStore> store_;
     std::unique_ptr<QWidget> window_;
+    bool isApplicationQuitting_ = false;
     // Not an owning pointer: a controller deletes itself when its window closes, or when the
     // application quits, and the slot then empties by itself.
     static inline QPointer<WelcomeWindowController> current_;

@@ -211,5 +211,17 @@ TEST_F(WelcomeWindowTest, ShowsAgainAfterCloseWithAFreshWindow) {
     EXPECT_EQ(store.values.value(kFlag), QJsonValue(true));
 }
 
+// Quitting closes every window before the end; that close must not count as seen, or a user
+// who quits during the first start would never see the introduction again.
+TEST_F(WelcomeWindowTest, QuittingWithTheWindowOpenLeavesTheFlagUnset) {
+    WelcomeWindowController::show(store);
+    QWidget* window = WelcomeWindowController::current()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    settle();
+    EXPECT_FALSE(store.values.contains(kFlag));
+}
+
 }  // namespace
 }  // namespace spotlark
