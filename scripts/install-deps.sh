@@ -37,6 +37,13 @@ tests=(
     # GNOME's Wayland session, headless: the Shell with the extension, and Python's GObject
     # bindings to drive it over D-Bus
     gnome-shell python3-gi
+    # the KWin effect and its tests: headless KWin 5.27, its development files, the fake input
+    # protocol and a Wayland client's tools, Qt's Wayland platform for Spotlark
+    kwin-wayland kwin-dev libkf5globalaccel-dev extra-cmake-modules libepoxy-dev libxkbcommon-dev
+    plasma-wayland-protocols libwayland-dev libwayland-bin breeze-cursor-theme qdbus-qt5
+    qt6-wayland python3-dbus
+    # the Debian 13 root the KWin 6 and GNOME 48 tests run in (scripts/debian13-root.sh)
+    debootstrap
 )
 
 [ $# -gt 0 ] || set -- build run package tests

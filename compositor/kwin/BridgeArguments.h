@@ -1,0 +1,45 @@
+#pragma once
+
+// What the bridge's methods receive, checked against the limits the contract sets. Each parse
+// function either fills its result or says, in words fit for a D-Bus error, what was wrong.
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QDBusArgument;
+
+namespace Spotlark::KWinBridge {
+
+// The overlay's pictures: equal-sized frames shown in turn, `period` seconds each (0: still).
+struct Pictures
+{
+    quint32 serial = 0;
+    qreal scale = 1;
+    qreal period = 0;
+    QList<QImage> frames;
+};
+
+// The overlay's whole state as SetOverlay sends it.
+struct Overlay
+{
+    bool visible = false;
+    quint32 serial = 0;
+    bool followsPointer = false;
+    QPointF position;
+    QSizeF size;
+    qreal opacity = 1;
+};
+
+// Parses SetPictures' arguments; on a refusal returns false and sets `error`.
+bool parsePictures(quint32 serial, double scale, double period, const QDBusArgument &frames,
+                   Pictures &pictures, QString &error);
+
+// Checks SetOverlay's numbers; `knownSerial` is the last accepted pictures' serial, if any.
+bool checkOverlay(const Overlay &overlay, std::optional<quint32> knownSerial, QString &error);
+
+} // namespace Spotlark::KWinBridge

@@ -1,0 +1,92 @@
+// Test-only effect, never installed: tells the tests whether KWin's cursor is hidden, and on
+// KWin 6 (which composites with QPainter where there is no GPU, and has no screenshot service
+// then) writes the next composited frame to a file.
+
+#if SPOTLARK_KWIN_MAJOR >= 6
+#include <core/rendertarget.h>
+#include <core/renderviewport.h>
+#include <effect/effect.h>
+#include <effect/effecthandler.h>
+#else
+#include <kwineffects.h>
+#endif
+
+#include <QDBusConnection>
+#include <QFile>
+#include <QImage>
+
+namespace Spotlark::KWinProbe {
+
+class ProbeEffect final : public KWin::Effect
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "example.spotlark.KWinProbe")
+
+public:
+    ProbeEffect()
+    {
+        QDBusConnection::sessionBus().registerObject(QStringLiteral("/example/spotlark/KWinProbe"), this,
+                                                     QDBusConnection::ExportScriptableSlots);
+    }
+    ~ProbeEffect() override
+    {
+        QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/example/spotlark/KWinProbe"));
+    }
+
+    bool isActive() const override { return !m_path.isEmpty(); }
+    // First in the chain, so it sees what every other effect painted.
+    int requestedEffectChainPosition() const override { return 0; }
+
+#if SPOTLARK_KWIN_MAJOR >= 6
+    void paintScreen(const KWin::RenderTarget &renderTarget, const KWin::RenderViewport &viewport,
+                     int mask, const QRegion &region, KWin::Output *screen) override
+    {
+        KWin::effects->paintScreen(renderTarget, viewport, mask, region, screen);
+        m_frame = m_path.isEmpty() ? nullptr : renderTarget.image();
+    }
+
+    void postPaintScreen() override
+    {
+        KWin::effects->postPaintScreen();
+        if (m_frame && !m_path.isEmpty()) {
+            const QString partial = m_path + QStringLiteral(".partial");
+            m_frame->convertToFormat(QImage::Format_RGB888).save(partial, "PPM");
+            QFile::rename(partial, m_path);
+            m_path.clear();
+        }
+        m_frame = nullptr;
+    }
+#endif
+
+public Q_SLOTS:
+    Q_SCRIPTABLE bool CursorHidden() const { return KWin::effects->isCursorHidden(); }
+
+    // Writes the next full frame to `path` as a PPM picture; false where this KWin cannot.
+    Q_SCRIPTABLE bool Capture(const QString &path)
+    {
+#if SPOTLARK_KWIN_MAJOR >= 6
+        if (KWin::effects->isOpenGLCompositing())
+            return false;
+        m_path = path;
+        KWin::effects->addRepaintFull();
+        return true;
+#else
+        Q_UNUSED(path)
+        return false;
+#endif
+    }
+
+private:
+    QString m_path;
+#if SPOTLARK_KWIN_MAJOR >= 6
+    QImage *m_frame = nullptr;
+#endif
+};
+
+} // namespace Spotlark::KWinProbe
+
+namespace KWin {
+KWIN_EFFECT_FACTORY(Spotlark::KWinProbe::ProbeEffect, "metadata.json")
+}
+
+#include "ProbeEffect.moc"
