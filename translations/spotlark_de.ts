@@ -495,6 +495,14 @@
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
+    <message>
+        <source>The downloaded update has changed since it was verified.</source>
+        <translation>Das heruntergeladene Update wurde seit seiner Prüfung verändert.</translation>
+    </message>
+    <message>
+        <source>It was not opened. Check for updates again to download it anew.</source>
+        <translation>Es wurde nicht geöffnet. Suchen Sie erneut nach Updates, um es neu herunterzuladen.</translation>
+    </message>
 </context>
 <context>
     <name>spotlark::UpdateSettingsPane</name>

@@ -46,7 +46,10 @@ bool verifyEd25519(QByteArrayView publicKey, QByteArrayView message, QByteArrayV
 
 bool verifyEd25519File(QByteArrayView publicKey, const QString& path, QByteArrayView signature) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    return file.open(QIODevice::ReadOnly) && verifyEd25519File(publicKey, file, signature);
+}
+
+bool verifyEd25519File(QByteArrayView publicKey, QFile& file, QByteArrayView signature) {
     if (file.size() == 0) return verifyEd25519(publicKey, QByteArrayView(), signature);
     const uchar* mapped = file.map(0, file.size());
     if (!mapped) return false;

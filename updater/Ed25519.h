@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <optional>
 
@@ -19,5 +20,7 @@ bool verifyEd25519(QByteArrayView publicKey, QByteArrayView message, QByteArrayV
 
 // Verifies a signature over a whole file, which is mapped rather than read into memory.
 bool verifyEd25519File(QByteArrayView publicKey, const QString& path, QByteArrayView signature);
+// The same for a file already open for reading.
+bool verifyEd25519File(QByteArrayView publicKey, QFile& file, QByteArrayView signature);
 
 }  // namespace spotlark

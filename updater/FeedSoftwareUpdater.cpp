@@ -211,12 +211,15 @@ void FeedSoftwareUpdater::downloaded(const Release& release, DownloadResult resu
         return;
     }
     const QString path = std::get<QString>(result);
+    const ReleaseArtifact artifact = *artifactFor(release);
     if (userWatching_) {
-        userInterface_.showReady(release, path);
+        userInterface_.showReady(release, artifact, path);
         return;
     }
     preferences_.setNotifiedVersion(release.version);
-    const auto show = [this, release, path] { userInterface_.showReady(release, path); };
+    const auto show = [this, release, artifact, path] {
+        userInterface_.showReady(release, artifact, path);
+    };
     notifier_.notify(tr("Spotlark %1 is ready to install").arg(release.version),
                      tr("The update has been downloaded and verified."), tr("Install…"), show,
                      show);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "updater/ArtifactVerification.h"
+#include "updater/DownloadFile.h"
 #include "updater/UpdateNetwork.h"
 
 namespace spotlark {
@@ -31,7 +32,7 @@ ReleaseDownload::~ReleaseDownload() {
         reply_->abort();
         delete reply_.data();
     }
-    // A file not yet verified goes with the temporary file's own auto-removal.
+    // A file not yet verified goes with file_, which never gave it a name.
 }
 
 std::optional<QString> ReleaseDownload::fileNameFor(const QUrl& url) {
@@ -57,12 +58,11 @@ void ReleaseDownload::start(UpdateNetwork& network) {
              QStringLiteral("There is not enough free space in %1").arg(directory_));
         return;
     }
-    // Hidden and owner-only until verified, so that nobody opens a half-written file.
-    file_.setFileTemplate(QDir(directory_).filePath(QStringLiteral(".spotlark-download-XXXXXX")));
-    if (!file_.open()) {
+    QString error;
+    file_ = DownloadFile::create(directory_, &error);
+    if (!file_) {
         fail(UpdateError::Kind::download,
-             QStringLiteral("The download could not be stored in %1: %2")
-                 .arg(directory_, file_.errorString()));
+             QStringLiteral("The download could not be stored in %1: %2").arg(directory_, error));
         return;
     }
     reply_ = network.get(artifact_.url,
@@ -85,10 +85,10 @@ void ReleaseDownload::receive() {
         reply_->abort();
         return;
     }
-    if (file_.write(bytes) != bytes.size()) {
-        stopped_ = UpdateError{
-            UpdateError::Kind::download,
-            QStringLiteral("The download could not be written: %1").arg(file_.errorString())};
+    if (file_->file().write(bytes) != bytes.size()) {
+        stopped_ = UpdateError{UpdateError::Kind::download,
+                               QStringLiteral("The download could not be written: %1")
+                                   .arg(file_->file().errorString())};
         reply_->abort();
         return;
     }
@@ -112,44 +112,21 @@ void ReleaseDownload::finish() {
                         .arg(written_)
                         .arg(artifact_.size));
     }
-    if (!file_.flush()) {
-        return fail(
-            UpdateError::Kind::download,
-            QStringLiteral("The download could not be written: %1").arg(file_.errorString()));
+    if (!file_->file().flush()) {
+        return fail(UpdateError::Kind::download,
+                    QStringLiteral("The download could not be written: %1")
+                        .arg(file_->file().errorString()));
     }
-    if (std::optional<UpdateError> refused =
-            verifyArtifactFile(file_.fileName(), artifact_, publicKey_)) {
+    if (std::optional<UpdateError> refused = verifyArtifact(file_->file(), artifact_, publicKey_)) {
         return complete(*refused);
     }
-    const std::optional<QString> path = moveToFinalName();
+    const std::optional<QString> path = file_->publish(*fileNameFor(artifact_.url));
     if (!path) {
         return fail(UpdateError::Kind::download,
-                    QStringLiteral("The verified file could not be moved into %1").arg(directory_));
+                    QStringLiteral("The verified file could not be named in %1").arg(directory_));
     }
+    file_.reset();
     complete(*path);
-}
-
-std::optional<QString> ReleaseDownload::moveToFinalName() {
-    const QFileInfo name(*fileNameFor(artifact_.url));
-    const QDir directory(directory_);
-    file_.close();
-    // Never over a file the user already has: the first free "name (n).suffix" is taken.
-    for (int attempt = 1; attempt < 100; ++attempt) {
-        const QString candidate =
-            attempt == 1 ? name.fileName()
-                         : QStringLiteral("%1 (%2)%3")
-                               .arg(name.completeBaseName())
-                               .arg(attempt)
-                               .arg(name.suffix().isEmpty() ? QString() : "." + name.suffix());
-        const QString path = directory.filePath(candidate);
-        if (QFileInfo::exists(path)) continue;
-        if (!file_.rename(path)) continue;
-        file_.setAutoRemove(false);
-        QFile::setPermissions(
-            path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        return path;
-    }
-    return std::nullopt;
 }
 
 void ReleaseDownload::fail(UpdateError::Kind kind, const QString& description) {
@@ -157,7 +134,8 @@ void ReleaseDownload::fail(UpdateError::Kind kind, const QString& description) {
 }
 
 void ReleaseDownload::complete(DownloadResult result) {
-    if (std::holds_alternative<UpdateError>(result)) file_.remove();
+    // A file that failed goes before anyone is told; it never had a name a user could open.
+    if (std::holds_alternative<UpdateError>(result)) file_.reset();
     const Completion completion = std::exchange(completion_, nullptr);
     if (completion) completion(std::move(result));
 }

@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTemporaryFile>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -16,15 +16,16 @@ class QNetworkReply;
 
 namespace spotlark {
 
+class DownloadFile;
 class UpdateNetwork;
 
 // The path of a verified file, or why there is none.
 using DownloadResult = std::variant<QString, UpdateError>;
 
-// One artifact from the first byte to a verified file. The bytes go into a temporary file
-// beside the final one; a transfer that grows beyond the stated size is stopped at once, and
-// a file that fails any check is deleted before the completion hears of it. Only a file that
-// passed every check gets its final name.
+// One artifact from the first byte to a verified file. The bytes go into a file without a name
+// in the download folder, and are verified from that open file; a transfer that grows beyond
+// the stated size is stopped at once, and a file that fails any check is gone before the
+// completion hears of it. Only a file that passed every check gets a name.
 class ReleaseDownload final : public QObject {
     Q_OBJECT
 public:
@@ -48,14 +49,13 @@ private:
     void finish();
     void complete(DownloadResult result);
     void fail(UpdateError::Kind kind, const QString& description);
-    std::optional<QString> moveToFinalName();
 
     ReleaseArtifact artifact_;
     QByteArray publicKey_;
     QString directory_;
     Progress progress_;
     Completion completion_;
-    QTemporaryFile file_;
+    std::unique_ptr<DownloadFile> file_;
     QPointer<QNetworkReply> reply_;
     qint64 written_ = 0;
     std::optional<UpdateError> stopped_;

@@ -10,6 +10,11 @@ namespace spotlark {
 std::optional<QByteArray> sha256OfFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return sha256OfFile(file);
+}
+
+std::optional<QByteArray> sha256OfFile(QFile& file) {
+    if (!file.seek(0)) return std::nullopt;
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
                                                                           &EVP_MD_CTX_free);
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {

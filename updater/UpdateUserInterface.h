@@ -31,8 +31,10 @@ public:
                                std::function<void(Choice)> choose) = 0;
     virtual void showDownloading(const Release& release, qint64 received, qint64 total,
                                  std::function<void()> cancel) = 0;
-    // The verified file, ready to be handed to the desktop's installer or file manager.
-    virtual void showReady(const Release& release, const QString& filePath) = 0;
+    // The verified file, ready to be handed to the desktop's installer or file manager once it
+    // has been checked against `artifact` again.
+    virtual void showReady(const Release& release, const ReleaseArtifact& artifact,
+                           const QString& filePath) = 0;
     virtual void showError(const UpdateError& error) = 0;
     // Takes down whatever is shown, after a cancel.
     virtual void close() = 0;

@@ -31,11 +31,16 @@ public:
                          std::function<void()> cancel) override {
         const QString line = QStringLiteral("downloading %1").arg(release.version);
         if (shown.isEmpty() || shown.last() != line) shown.append(line);
+        // The moment the last byte is in, before verification: what a kill now would leave.
+        if (received == total && !watchedDirectory.isEmpty()) {
+            filesWhenComplete = QDir(watchedDirectory).entryList(QDir::Files | QDir::Hidden);
+        }
         lastReceived = received;
         lastTotal = total;
         cancel_ = std::move(cancel);
     }
-    void showReady(const Release& release, const QString& filePath) override {
+    void showReady(const Release& release, const ReleaseArtifact&,
+                   const QString& filePath) override {
         shown.append(QStringLiteral("ready ") + release.version);
         readyPath = filePath;
     }
@@ -57,6 +62,7 @@ public:
     // What a folder held at the moment an error was shown.
     QString watchedDirectory;
     QStringList filesWhenToldOfError;
+    std::optional<QStringList> filesWhenComplete;
     std::optional<UpdateError> lastError;
     qint64 lastReceived = -1;
     qint64 lastTotal = -1;

@@ -323,6 +323,9 @@ TEST_P(Download, KeepsOnlyVerifiedFiles) {
         EXPECT_EQ(session.windows.readyPath, QDir(session.downloads.path()).filePath(kPackage));
         EXPECT_EQ(session.windows.lastReceived, session.windows.lastTotal);
         EXPECT_TRUE(session.windows.shown.contains("downloading 2.0.0"));
+        // With every byte in but nothing verified yet, the folder held no file at all: a
+        // process killed then would leave nothing a user could open.
+        EXPECT_EQ(session.windows.filesWhenComplete, QStringList());
     } else {
         EXPECT_TRUE(session.lastShown().contains(outcome)) << session.lastShown().toStdString();
         // Deleted before the user is told, not some time after.

@@ -60,7 +60,8 @@ bool showDialog(UpdateWindowController& windows, const QString& name) {
     } else if (name == QLatin1String("downloading")) {
         windows.showDownloading(release, 734003, 1843200, [] { say(QStringLiteral("cancelled")); });
     } else if (name == QLatin1String("ready")) {
-        windows.showReady(release, QStringLiteral("/home/user/Downloads/spotlark_1.2.0_amd64.deb"));
+        windows.showReady(release, ReleaseArtifact{},
+                          QStringLiteral("/home/user/Downloads/spotlark_1.2.0_amd64.deb"));
     } else if (name == QLatin1String("error")) {
         windows.showError(UpdateError{UpdateError::Kind::verification,
                                       QStringLiteral("The signature of the downloaded file does "

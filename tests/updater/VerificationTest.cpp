@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "updater/ArtifactVerification.h"
+#include "updater/DownloadFile.h"
 #include "updater/Ed25519.h"
 #include "updater/ReleaseDownload.h"
 #include "updater/Sha256.h"
@@ -61,14 +63,20 @@ protected:
     ReleaseArtifact artifact;
 };
 
-TEST_F(ArtifactFile, PassesEveryCheck) {
+TEST_F(ArtifactFile, PassesEveryCheckFromTheOpenFile) {
     EXPECT_EQ(sha256OfFile(path), artifact.sha256);
-    EXPECT_EQ(verifyArtifactFile(path, artifact, kPublicKey), std::nullopt);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Whatever now lies at the path is not what is verified.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(verifyArtifact(file, artifact, kPublicKey), std::nullopt);
 }
 
 TEST_F(ArtifactFile, EachCheckRefusesOnItsOwn) {
     const auto refusal = [&](const ReleaseArtifact& changed) {
-        const std::optional<UpdateError> error = verifyArtifactFile(path, changed, kPublicKey);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::optional<UpdateError> error = verifyArtifact(file, changed, kPublicKey);
         EXPECT_TRUE(error && error->kind == UpdateError::Kind::verification);
         return error ? error->description : QString();
     };
@@ -81,6 +89,41 @@ TEST_F(ArtifactFile, EachCheckRefusesOnItsOwn) {
     ReleaseArtifact signature = artifact;
     signature.signature[0] = char(signature.signature[0] ^ 1);
     EXPECT_TRUE(refusal(signature).contains("signature"));
+}
+
+QStringList filesIn(const QString& directory) {
+    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+TEST(DownloadFile, HasNoNameUntilPublishedAndNeverReplacesAFile) {
+    QTemporaryDir directory;
+    {
+        QString error;
+        const std::unique_ptr<DownloadFile> abandoned =
+            DownloadFile::create(directory.path(), &error);
+        ASSERT_TRUE(abandoned) << error.toStdString();
+        abandoned->file().write("half a package");
+        ASSERT_TRUE(abandoned->file().flush());
+        EXPECT_EQ(filesIn(directory.path()), QStringList());
+    }
+    EXPECT_EQ(filesIn(directory.path()), QStringList());
+
+    QFile mine(directory.filePath("spotlark.deb"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("the user's own");
+    mine.close();
+    QString error;
+    const std::unique_ptr<DownloadFile> download = DownloadFile::create(directory.path(), &error);
+    ASSERT_TRUE(download);
+    download->file().write("the package");
+    EXPECT_EQ(download->publish("spotlark.deb"), directory.filePath("spotlark (2).deb"));
+    EXPECT_EQ(filesIn(directory.path()), (QStringList{"spotlark (2).deb", "spotlark.deb"}));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "the user's own");
+    QFile published(directory.filePath("spotlark (2).deb"));
+    ASSERT_TRUE(published.open(QIODevice::ReadOnly));
+    EXPECT_EQ(published.readAll(), "the package");
+    EXPECT_EQ(published.permissions() & (QFile::WriteGroup | QFile::WriteOther), 0);
 }
 
 // The feed names the file, and the name picks the handler the desktop opens it with.

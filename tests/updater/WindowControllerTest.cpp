@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -115,7 +117,7 @@ TEST(UpdateWindowController, WithoutADownloadTheReleasePageIsOffered) {
 
 TEST(UpdateWindowController, TheReadyWindowOffersTheInstallerAndTheFolder) {
     UpdateWindowController windows;
-    windows.showReady(release(), QStringLiteral("/tmp/spotlark_2.0.deb"));
+    windows.showReady(release(), ReleaseArtifact{}, QStringLiteral("/tmp/spotlark_2.0.deb"));
     EXPECT_TRUE(button(windows.window(), "Install…"));
     EXPECT_TRUE(button(windows.window(), "Show in Folder"));
     EXPECT_FALSE(button(windows.window(), "Cancel"));
@@ -157,7 +159,10 @@ TEST(UpdateWindowController, FeedTextIsShownAsPlainTextInEveryWindow) {
              w.showAvailable(forged, "1.0", Offer::unverifiedReleasePage, [](Choice) {});
          }},
         {"downloading", [&](auto& w) { w.showDownloading(forged, 1, 2, [] {}); }},
-        {"ready", [&](auto& w) { w.showReady(forged, marker.directory.filePath(hostile)); }},
+        {"ready",
+         [&](auto& w) {
+             w.showReady(forged, ReleaseArtifact{}, marker.directory.filePath(hostile));
+         }},
         {"error",
          [&](auto& w) {
              w.showError({UpdateError::Kind::network, hostile});
@@ -201,6 +206,70 @@ TEST(UpdateWindowController, ReleaseNotesLoadNoResource) {
     EXPECT_FALSE(watch.wasOpened());
 }
 
+// Stands in for the desktop: keeps what it was asked to open.
+class Desktop final : public QObject {
+    Q_OBJECT
+public:
+    Desktop() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~Desktop() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    Q_INVOKABLE void open(const QUrl& url) { opened.append(url); }
+    QList<QUrl> opened;
+};
+
+// Between verification and "Install…" the file lies in the download folder, maybe for days.
+TEST(UpdateWindowController, InstallOpensOnlyTheFileAsItWasVerified) {
+    const QByteArray package("the verified package");
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> cases{
+        {"unchanged", [](const QString&) {}},
+        {"changed",
+         [](const QString& path) {
+             QFile file(path);
+             file.open(QIODevice::WriteOnly);
+             file.write("an other package of a size");
+         }},
+        {"same size",
+         [&](const QString& path) {
+             QFile file(path);
+             file.open(QIODevice::WriteOnly);
+             file.write(QByteArray(package.size(), 'x'));
+         }},
+        {"link",
+         [&](const QString& path) {
+             const QString elsewhere = path + QStringLiteral(".elsewhere");
+             QFile::rename(path, elsewhere);
+             QFile::link(elsewhere, path);
+         }},
+        {"gone", [](const QString& path) { QFile::remove(path); }},
+    };
+    for (const auto& [name, change] : cases) {
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("spotlark_2.0.deb"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(package);
+        file.close();
+        ReleaseArtifact artifact;
+        artifact.size = package.size();
+        artifact.sha256 = QCryptographicHash::hash(package, QCryptographicHash::Sha256);
+        Desktop desktop;
+        UpdateWindowController windows;
+        windows.showReady(release(), artifact, path);
+        QPointer<QDialog> dialog = windows.window();
+        change(path);
+        button(dialog, QString::fromUtf8("Install…"))->click();
+        settle();
+        const bool intact = std::string_view(name) == "unchanged";
+        EXPECT_EQ(desktop.opened, intact ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>())
+            << name;
+        EXPECT_EQ(bool(dialog), !intact) << name;
+        if (dialog) {
+            EXPECT_TRUE(labelsOf(dialog).contains(QStringLiteral("changed since it was verified")))
+                << name;
+            EXPECT_FALSE(button(dialog, QString::fromUtf8("Install…"))) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace spotlark
 
@@ -209,3 +278,5 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "WindowControllerTest.moc"

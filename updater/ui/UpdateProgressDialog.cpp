@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "updater/ArtifactVerification.h"
+#include "updater/UpdaterLogging.h"
 #include "updater/ui/FileManager.h"
 
 namespace spotlark {
@@ -25,12 +27,7 @@ UpdateProgressDialog::UpdateProgressDialog()
     connect(this, &QDialog::finished, this, [this] {
         if (const auto cancel = std::exchange(cancel_, nullptr)) cancel();
     });
-    // The file goes to the desktop's own handler for its type (a package installer for a
-    // package); Spotlark itself never runs it.
-    connect(installButton_, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(filePath_));
-        close();
-    });
+    connect(installButton_, &QPushButton::clicked, this, &UpdateProgressDialog::install);
     connect(folderButton_, &QPushButton::clicked, this, [this] {
         showInFileManager(filePath_);
         close();
@@ -66,8 +63,26 @@ void UpdateProgressDialog::showDownloading(const Release& release, qint64 receiv
     progress_->setValue(int(received / 1024));
 }
 
-void UpdateProgressDialog::showReady(const Release& release, const QString& filePath) {
+// The file goes to the desktop's own handler for its type (a package installer for a package);
+// Spotlark itself never runs it. The file may have lain in the download folder for days since
+// it was verified, so it is checked again first.
+void UpdateProgressDialog::install() {
+    if (const std::optional<UpdateError> changed = recheckArtifactFile(filePath_, artifact_)) {
+        qCWarning(lcUpdater, "Not opening the downloaded update: %s",
+                  qUtf8Printable(changed->description));
+        setHeadline(tr("The downloaded update has changed since it was verified."));
+        setMessage(tr("It was not opened. Check for updates again to download it anew."));
+        installButton_->hide();
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(filePath_));
+    close();
+}
+
+void UpdateProgressDialog::showReady(const Release& release, const ReleaseArtifact& artifact,
+                                     const QString& filePath) {
     cancel_ = nullptr;
+    artifact_ = artifact;
     filePath_ = filePath;
     setHeadline(tr("Spotlark %1 is ready to install.").arg(release.version));
     setMessage(tr("The update has been downloaded to %1 and verified. Open it with your "

@@ -20,16 +20,19 @@ public:
     void showChecking(std::function<void()> cancel);
     void showDownloading(const Release& release, qint64 received, qint64 total,
                          std::function<void()> cancel);
-    void showReady(const Release& release, const QString& filePath);
+    void showReady(const Release& release, const ReleaseArtifact& artifact,
+                   const QString& filePath);
 
 private:
     void setCancel(std::function<void()> cancel);
+    void install();
 
     QProgressBar* progress_;
     QPushButton* cancelButton_;
     QPushButton* folderButton_;
     QPushButton* installButton_;
     std::function<void()> cancel_;
+    ReleaseArtifact artifact_;
     QString filePath_;
 };
 

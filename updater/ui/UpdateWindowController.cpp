@@ -50,9 +50,10 @@ void UpdateWindowController::showDownloading(const Release& release, qint64 rece
     if (dialog != window_) present(dialog);
 }
 
-void UpdateWindowController::showReady(const Release& release, const QString& filePath) {
+void UpdateWindowController::showReady(const Release& release, const ReleaseArtifact& artifact,
+                                       const QString& filePath) {
     UpdateProgressDialog* dialog = progressDialog();
-    dialog->showReady(release, filePath);
+    dialog->showReady(release, artifact, filePath);
     present(dialog);
 }
 

@@ -22,7 +22,8 @@ public:
                        std::function<void(Choice)> choose) override;
     void showDownloading(const Release& release, qint64 received, qint64 total,
                          std::function<void()> cancel) override;
-    void showReady(const Release& release, const QString& filePath) override;
+    void showReady(const Release& release, const ReleaseArtifact& artifact,
+                   const QString& filePath) override;
     void showError(const UpdateError& error) override;
     void close() override;
 
