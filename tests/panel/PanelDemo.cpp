@@ -1,7 +1,9 @@
 // Shows the panel, the About dialog or the welcome window over the engine on fakes, in the
-// light or a dark palette, for screenshots and for looking at them on a real X server.
+// light or a dark palette, in the user's language, for screenshots and for looking at them on a
+// real X server.
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <cstdio>
 
 #include "PanelFixture.h"
@@ -37,6 +39,11 @@ QPalette darkPalette() {
 int main(int argc, char** argv) {
     using namespace spotlark;
     QApplication application(argc, argv);
+    // The user's language (LANGUAGE=de), from the build's catalogues.
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("spotlark"), QStringLiteral("_"),
+                        QStringLiteral(SPOTLARK_TRANSLATIONS_DIR)))
+        QCoreApplication::installTranslator(&translator);
     const QStringList args = QApplication::arguments().mid(1);
     if (args.size() < 2) {
         std::fputs("usage: panel_demo panel|welcome|about light|dark [disabled]\n", stderr);
