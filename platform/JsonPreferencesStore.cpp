@@ -1,6 +1,5 @@
 #include "platform/JsonPreferencesStore.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include "platform/RegularFile.h"
 
 namespace spotlark {
 namespace {
@@ -30,7 +31,9 @@ JsonPreferencesStore::JsonPreferencesStore(QString path, QObject* parent)
     load();
 }
 
-JsonPreferencesStore::~JsonPreferencesStore() { flush(); }
+JsonPreferencesStore::~JsonPreferencesStore() {
+    flush();
+}
 
 QString JsonPreferencesStore::defaultPath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -75,20 +78,14 @@ bool JsonPreferencesStore::flush() {
 }
 
 void JsonPreferencesStore::load() {
-    QFile file(path_);
-    if (!file.exists()) return;
-    if (file.size() > kMaxFileSize) {
-        moveAside(QStringLiteral("it is larger than %1 bytes").arg(kMaxFileSize));
+    const RegularFileRead file = readRegularFile(path_, kMaxFileSize);
+    if (file.outcome == RegularFileRead::Outcome::missing) return;
+    if (file.outcome == RegularFileRead::Outcome::broken) {
+        moveAside(file.problem);
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        moveAside(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         moveAside(QStringLiteral("it is not valid JSON (%1 at offset %2)")
                       .arg(error.errorString())
@@ -103,12 +100,10 @@ void JsonPreferencesStore::load() {
 }
 
 void JsonPreferencesStore::moveAside(const QString& reason) {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss'Z'");
-    QString aside = path_ + ".corrupt-" + stamp;
-    for (int n = 1; QFile::exists(aside); ++n) aside = path_ + ".corrupt-" + stamp + "-" + QString::number(n);
-    if (QFile::rename(path_, aside)) {
-        qCWarning(lcPreferences, "Ignoring %s because %s; it was moved to %s and the defaults are used",
-                  qPrintable(path_), qPrintable(reason), qPrintable(aside));
+    if (const auto aside = spotlark::moveAside(path_, QStringLiteral("corrupt"))) {
+        qCWarning(lcPreferences,
+                  "Ignoring %s because %s; it was moved to %s and the defaults are used",
+                  qPrintable(path_), qPrintable(reason), qPrintable(*aside));
     } else {
         readOnly_ = true;
         qCWarning(lcPreferences,

@@ -9,7 +9,8 @@ namespace spotlark {
 
 // The preferences as one JSON object in a file ($XDG_CONFIG_HOME/spotlark/preferences.json).
 // Writes are atomic (temporary file and rename), soon after each change and on destruction.
-// A file that is not a JSON object is moved aside, never deleted, and the store starts empty.
+// A file that is not a JSON object (or not a regular file at all, or too large) is moved aside,
+// never deleted, and the store starts empty.
 class JsonPreferencesStore final : public PreferencesStore {
     Q_OBJECT
 public:

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "LogCapture.h"
 #include "platform/JsonPreferencesStore.h"
 
 namespace spotlark {
@@ -25,7 +28,7 @@ protected:
 
     QStringList movedAside() const {
         return QDir(directory.path() + "/spotlark")
-            .entryList({"preferences.json.corrupt-*"}, QDir::Files | QDir::Dirs);
+            .entryList({"preferences.json.corrupt-*"}, QDir::Files | QDir::Dirs | QDir::System);
     }
 
     QByteArray readFile(const QString& file) const {
@@ -115,6 +118,61 @@ TEST_F(JsonPreferencesStoreTest, APathThatCannotBeReadIsMovedAsideAndNothingIsLo
     const QStringList aside = movedAside();
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(QFile::exists(directory.path() + "/spotlark/" + aside.first() + "/keep"));
+}
+
+// What can sit in the file's place instead of a file: a named pipe (a plain open waits for a
+// writer for ever), a device that never ends (read to the end, it exhausts memory), and links
+// to both. The store neither waits nor reads without end: it moves the thing aside as it is,
+// says so once and starts empty.
+TEST_F(JsonPreferencesStoreTest, ASpecialFileInItsPlaceIsMovedAsideWithoutWaitingOrReading) {
+    struct Case {
+        const char* name;
+        mode_t kind;  // of what is moved aside: the link itself, not what it points to
+        void (*make)(const QString& path, const QString& folder);
+    };
+    const Case cases[] = {
+        {"named pipe", S_IFIFO,
+         [](const QString& path, const QString&) {
+             ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         }},
+        {"link to /dev/zero", S_IFLNK,
+         [](const QString& path, const QString&) { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
+        {"link to a named pipe", S_IFLNK,
+         [](const QString& path, const QString& folder) {
+             const QString pipe = folder + "/pipe";
+             ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(pipe, path));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir fresh;
+        directory.swap(fresh);
+        QDir().mkpath(directory.path() + "/spotlark");
+        c.make(path(), directory.path());
+        LogCapture log;
+        // A store that waits or reads for ever ends the test here instead of hanging it.
+        alarm(60);
+        JsonPreferencesStore store(path());
+        alarm(0);
+        EXPECT_TRUE(store.value("cursorOverlay.scale").isUndefined());
+        const QStringList aside = movedAside();
+        ASSERT_EQ(aside.size(), 1);
+        struct stat status {};
+        const QString asidePath = directory.path() + "/spotlark/" + aside.first();
+        ASSERT_EQ(lstat(QFile::encodeName(asidePath).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.kind);
+        const QStringList warnings = log.lines().filter("spotlark.preferences|warning|");
+        ASSERT_EQ(warnings.size(), 1) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(warnings.first().contains("not a regular file"))
+            << warnings.first().toStdString();
+
+        store.setValue("cursorOverlay.scale", 3.0);
+        ASSERT_TRUE(store.flush());
+        ASSERT_EQ(lstat(QFile::encodeName(path()).constData(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_TRUE(QJsonDocument::fromJson(readFile(path())).isObject());
+    }
 }
 
 }  // namespace
