@@ -2,14 +2,50 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStringList>
 #include <optional>
 
+#include "platform/RegularFile.h"
+#include "platform/xdg/DesktopEntryDescription.h"
+
 namespace spotlark {
 namespace {
 
+Q_LOGGING_CATEGORY(lcAutostart, "spotlark.autostart")
+
 const QString kGroup = QStringLiteral("[Desktop Entry]");
+// An autostart entry is a dozen short lines; anything far larger is not ours to read.
+constexpr qint64 kMaxEntrySize = 64 * 1024;
+
+// The escapes of the string type, which every value may carry: a backslash, and a tab, which
+// the format does not allow as it is.
+QString escapeString(QString value) {
+    value.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    value.replace(QStringLiteral("\t"), QStringLiteral("\\t"));
+    return value;
+}
+
+// Why no entry can start `program`, or nothing when one can. A line break (which the format
+// could escape) is refused too: autostart runners split and unescape Exec differently, and
+// not every one of them would start the program named.
+std::optional<QString> programProblem(const QString& program) {
+    if (program.isEmpty()) return QStringLiteral("the program's path is empty");
+    if (QDir::isRelativePath(program)) return QStringLiteral("the program's path is not absolute");
+    for (qsizetype i = 0; i < program.size(); ++i) {
+        const QChar c = program[i];
+        if (c == u'\t' || c.category() != QChar::Other_Control) continue;
+        return QStringLiteral(
+                   "the program's path holds %1 (U+%2) at position %3, which a desktop "
+                   "entry cannot carry")
+            .arg(c == u'\n' || c == u'\r' ? QStringLiteral("a line break")
+                                          : QStringLiteral("a control character"))
+            .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+            .arg(i);
+    }
+    return std::nullopt;
+}
 
 // Inside a quoted Exec argument these four are escaped with a backslash.
 bool isEscapedInQuotes(QChar c) {
@@ -65,14 +101,19 @@ std::optional<QString> firstArgument(const QString& exec) {
     return argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
-// The keys of the main group, as written (values still escaped).
+// The keys of the main group, as written (values still escaped); nothing when there is no
+// entry or it is no file of ours to read (a named pipe, a device, a huge file).
 std::optional<QHash<QString, QString>> readMainGroup(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    const RegularFileRead file = readRegularFile(path, kMaxEntrySize);
+    if (file.outcome == RegularFileRead::Outcome::broken) {
+        qCWarning(lcAutostart, "Ignoring the autostart entry %s because %s", qPrintable(path),
+                  qPrintable(file.problem));
+    }
+    if (file.outcome != RegularFileRead::Outcome::read) return std::nullopt;
     QHash<QString, QString> keys;
     bool inGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& raw : file.bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u'#')) continue;
         if (line.startsWith(u'[')) {
             inGroup = line == kGroup;
@@ -111,9 +152,7 @@ QString XdgAutostartEntry::execValue(const QString& program) {
         quoted += c;
     }
     quoted += u'"';
-    quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    quoted.replace(QStringLiteral("%"), QStringLiteral("%%"));
-    return quoted;
+    return escapeString(quoted).replace(QStringLiteral("%"), QStringLiteral("%%"));
 }
 
 bool XdgAutostartEntry::isEnabled() const {
@@ -127,22 +166,42 @@ bool XdgAutostartEntry::isEnabled() const {
 }
 
 bool XdgAutostartEntry::registerItem() {
-    // A line break cannot be carried by an Exec value that every runner reads the same way.
-    if (program_.isEmpty() || QDir::isRelativePath(program_) || program_.contains(u'\n') ||
-        program_.contains(u'\r')) {
+    if (const auto problem = programProblem(program_)) {
+        qCWarning(lcAutostart, "Cannot start Spotlark at login: %s", qPrintable(*problem));
         return false;
     }
     if (!QDir().mkpath(directory_)) return false;
+    // Writing goes through a link to its target: never to a device or a pipe in our place.
+    const RegularFileRead existing = readRegularFile(path(), kMaxEntrySize);
+    if (existing.outcome == RegularFileRead::Outcome::broken) {
+        const auto aside = moveAside(path(), QStringLiteral("broken"));
+        if (!aside) return false;
+        qCWarning(lcAutostart, "The autostart entry %s was moved to %s because %s",
+                  qPrintable(path()), qPrintable(*aside), qPrintable(existing.problem));
+    }
     QSaveFile file(path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    const QStringList lines{
+    QStringList lines{
         kGroup,
         QStringLiteral("Type=Application"),
         QStringLiteral("Name=Spotlark"),
-        QStringLiteral("Comment=Shows where the mouse pointer is"),
+    };
+    lines += QString::fromUtf8(build::kDesktopEntryDescription).split(u'\n');
+    lines += {
+        QStringLiteral("Icon=") + escapeString(appId_),
+        // A session skips the entry once the program is gone (uninstalled), instead of failing
+        // to start it at every login.
+        QStringLiteral("TryExec=") + escapeString(program_),
         QStringLiteral("Exec=") + execValue(program_),
         QStringLiteral("Terminal=false"),
         QStringLiteral("X-GNOME-Autostart-enabled=true"),
+        // Start once the panel with its tray is up, where the session can order that: LXQt
+        // waits for a tray, KDE starts it after the panel and the restored session. GNOME's
+        // phase key is left out on purpose: systemd's autostart generator skips any entry
+        // that has one.
+        QStringLiteral("X-LXQt-Need-Tray=true"),
+        QStringLiteral("X-KDE-autostart-after=panel"),
+        QStringLiteral("X-KDE-autostart-phase=2"),
     };
     file.write((lines.join(u'\n') + u'\n').toUtf8());
     return file.commit();

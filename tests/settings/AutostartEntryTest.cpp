@@ -1,6 +1,7 @@
 // The autostart entry on real files, checked by the freedesktop validator and run by dex, an
 // autostart runner of the kind a session starts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "FakeLoginItemService.h"
+#include "LogCapture.h"
 #include "platform/xdg/XdgAutostartEntry.h"
 #include "settings/LaunchAtLoginController.h"
 
@@ -49,17 +51,22 @@ protected:
     QString autostart() const { return tmp.path() + QStringLiteral("/config/autostart"); }
 };
 
-// Paths a user's program can really live at: spaces, quotes and the characters the entry
-// format reserves.
+// Paths a user's program can really live at: spaces, quotes, a tab and the characters the
+// entry format reserves. The programs exist, as the entry's TryExec asks of them.
 TEST_F(AutostartEntry, WritesAValidEntryThatStartsThisProgram) {
-    const QStringList programs{
+    const QStringList places{
         QStringLiteral("/opt/Spotlark/bin/spotlark"),
         QStringLiteral("/home/ann/My Programs/spot lark"),
         QStringLiteral("/home/ann/Ann's tools/spotlark"),
         QStringLiteral("/home/ann/it's \"quoted\" $HOME `x` 100%/back\\slash/spotlark"),
+        QStringLiteral("/home/ann/tab\there/spotlark"),
     };
-    for (const QString& program : programs) {
+    for (const QString& place : places) {
+        const QString program = tmp.path() + QStringLiteral("/root") + place;
         SCOPED_TRACE(program.toStdString());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(program).absolutePath()));
+        writeFile(program, "#!/bin/sh\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         XdgAutostartEntry entry(autostart(), kAppId, program);
         ASSERT_TRUE(entry.registerItem());
         EXPECT_EQ(entry.path(), autostart() + u'/' + kAppId + QStringLiteral(".desktop"));
@@ -73,7 +80,7 @@ TEST_F(AutostartEntry, WritesAValidEntryThatStartsThisProgram) {
 
         // dex undoes the quotes but not the escapes inside them (nor %%), so only the paths
         // that need none are asked of it; the validator and our own reading check the rest.
-        if (program.contains(QRegularExpression(QStringLiteral("[\"$`\\\\%]")))) continue;
+        if (program.contains(QRegularExpression(QStringLiteral("[\"$`\\\\%\t]")))) continue;
         const ToolRun dex =
             run(QStringLiteral("dex"), {QStringLiteral("--autostart"), QStringLiteral("--dry-run"),
                                         QStringLiteral("--search-paths"), autostart()});
@@ -153,11 +160,174 @@ TEST_F(AutostartEntry, AReadOnlyFolderLeavesTheSwitchOffForOrdinaryUsers) {
 }
 
 TEST_F(AutostartEntry, ProgramPathsNoEntryCanCarryAreRefused) {
-    for (const QString& program :
-         {QString(), QStringLiteral("relative/spotlark"), QStringLiteral("/odd/line\nbreak")}) {
-        XdgAutostartEntry entry(autostart(), kAppId, program);
+    struct Case {
+        QString program;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QString(), "empty"},
+        {QStringLiteral("relative/spotlark"), "not absolute"},
+        {QStringLiteral("/odd/line\nbreak"), "a line break (U+000a) at position 9"},
+        {QStringLiteral("/odd/return\rhere"), "a line break (U+000d)"},
+        {QStringLiteral("/odd/bell\x07/spotlark"), "a control character (U+0007) at position 9"},
+        {QStringLiteral("/odd/escape\x1b[31m/spotlark"), "a control character (U+001b)"},
+        {QStringLiteral("/odd/delete\x7f"), "a control character (U+007f)"},
+        {QStringLiteral("/odd/next") + QChar(0x85) + QStringLiteral("line"),
+         "a control character (U+0085)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        LogCapture log;
+        XdgAutostartEntry entry(autostart(), kAppId, c.program);
         EXPECT_FALSE(entry.registerItem());
         EXPECT_FALSE(QFileInfo::exists(entry.path()));
+        // Said once, with the reason, and without the path itself.
+        const QStringList warnings = log.lines().filter(QStringLiteral("spotlark.autostart|"));
+        ASSERT_EQ(warnings.size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(warnings.first().contains(QLatin1String(c.reason)))
+            << warnings.first().toStdString();
+        if (!c.program.isEmpty()) {
+            EXPECT_FALSE(warnings.first().contains(c.program));
+        }
+    }
+}
+
+// What the entry says besides the command: the desktop entry's description and icon, and what
+// lets sessions skip it once the program is gone and start it after their tray.
+TEST_F(AutostartEntry, DescribesTheProgramAsItsDesktopEntryDoes) {
+    XdgAutostartEntry entry(autostart(), kAppId, QStringLiteral("/opt/spot lark/spotlark"));
+    ASSERT_TRUE(entry.registerItem());
+    const QStringList lines = QString::fromUtf8(readFile(entry.path())).split(u'\n');
+    QStringList descriptions;
+    for (const QString& line :
+         QString::fromUtf8(readFile(QStringLiteral(SPOTLARK_DESKTOP_ENTRY))).split(u'\n')) {
+        if (line.startsWith(QLatin1String("Comment"))) descriptions << line;
+    }
+    ASSERT_GE(descriptions.size(), 2) << "the desktop entry has a translated comment";
+    for (const QString& expected :
+         descriptions + QStringList{QStringLiteral("Icon=") + kAppId,
+                                    QStringLiteral("TryExec=/opt/spot lark/spotlark"),
+                                    QStringLiteral("X-LXQt-Need-Tray=true"),
+                                    QStringLiteral("X-KDE-autostart-after=panel"),
+                                    QStringLiteral("X-KDE-autostart-phase=2")}) {
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString();
+    }
+    // systemd's autostart generator drops any entry with a GNOME start-up phase.
+    EXPECT_FALSE(lines.join(u'\n').contains(QLatin1String("X-GNOME-Autostart-Phase")));
+    const ToolRun validation = run(QStringLiteral("desktop-file-validate"), {entry.path()});
+    EXPECT_EQ(validation.exitCode, 0) << validation.output.toStdString();
+    EXPECT_TRUE(validation.output.trimmed().isEmpty()) << validation.output.toStdString();
+}
+
+TEST_F(AutostartEntry, ARemovedProgramIsSkippedAtLogin) {
+    const QString folder = tmp.path() + QStringLiteral("/bin");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/spotlark");
+    writeFile(program, "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    XdgAutostartEntry entry(autostart(), kAppId, program);
+    ASSERT_TRUE(entry.registerItem());
+    const QStringList dryRun{QStringLiteral("--autostart"), QStringLiteral("--dry-run"),
+                             QStringLiteral("--search-paths"), autostart()};
+    const ToolRun installed = run(QStringLiteral("dex"), dryRun);
+    EXPECT_TRUE(installed.output.contains(QStringLiteral("Executing command: ") + program))
+        << installed.output.toStdString();
+
+    ASSERT_TRUE(QFile::remove(program));
+    const ToolRun removed = run(QStringLiteral("dex"), dryRun);
+    EXPECT_EQ(removed.exitCode, 0) << removed.output.toStdString();
+    EXPECT_FALSE(removed.output.contains(QStringLiteral("Executing command")))
+        << removed.output.toStdString();
+}
+
+// systemd's autostart generator, which GNOME and KDE sessions start entries through, reads
+// the escapes as the format has them (dex does not): a tab in the path reaches the command,
+// and an entry whose program is gone gets no service.
+TEST_F(AutostartEntry, SystemdsGeneratorStartsTheProgramOrSkipsItOnceGone) {
+    const QString generator =
+        QStringLiteral("/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator");
+    if (!QFileInfo(generator).isExecutable()) GTEST_SKIP() << "no " << generator.toStdString();
+    const auto generate = [&](const QString& out) {
+        EXPECT_TRUE(QDir().mkpath(out));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           tmp.path() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), tmp.path() + QStringLiteral("/none"));
+        process.setProcessEnvironment(environment);
+        process.start(generator, {out, out, out});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        QString units;
+        for (const QString& name : QDir(out).entryList({QStringLiteral("*.service")}))
+            units += QString::fromUtf8(readFile(out + u'/' + name));
+        return units;
+    };
+    for (const QString& place :
+         {QStringLiteral("/plain/spotlark"), QStringLiteral("/my bin/tab\there/spotlark")}) {
+        const QString program = tmp.path() + QStringLiteral("/root") + place;
+        SCOPED_TRACE(program.toStdString());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(program).absolutePath()));
+        writeFile(program, "#!/bin/sh\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        XdgAutostartEntry entry(autostart(), kAppId, program);
+        ASSERT_TRUE(entry.registerItem());
+        const QString escaped = QString(program).replace(u'\t', QStringLiteral("\\t"));
+        const QString units = generate(tmp.path() + QStringLiteral("/units") + place);
+        // The command in the unit's own C-style escapes, quoted where it needs to be.
+        const QStringList commands = units.split(u'\n').filter(QRegularExpression("^ExecStart="));
+        ASSERT_EQ(commands.size(), 1) << units.toStdString();
+        EXPECT_EQ(QString(commands.first()).remove(u'"'), QStringLiteral("ExecStart=:") + escaped);
+
+        ASSERT_TRUE(QFile::remove(program));
+        EXPECT_TRUE(generate(tmp.path() + QStringLiteral("/gone") + place).isEmpty());
+    }
+}
+
+// A named pipe (a plain open waits for a writer for ever) or a link to a device that never ends
+// in the entry's place: reading it neither waits nor reads without end, the switch is off, and
+// turning it on moves the thing aside (the link itself, not its target) for a real entry.
+TEST_F(AutostartEntry, ASpecialFileInTheEntrysPlaceIsNeitherWaitedOnNorWrittenThrough) {
+    struct Case {
+        const char* name;
+        mode_t kind;
+        void (*make)(const QString& path);
+    };
+    const Case cases[] = {
+        {"named pipe", S_IFIFO,
+         [](const QString& path) {
+             ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         }},
+        {"link to /dev/zero", S_IFLNK,
+         [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir fresh;
+        tmp.swap(fresh);
+        ASSERT_TRUE(QDir().mkpath(autostart()));
+        XdgAutostartEntry entry(autostart(), kAppId, QStringLiteral("/usr/bin/spotlark"));
+        c.make(entry.path());
+        LogCapture log;
+        // A reader that waits or reads for ever ends the test here instead of hanging it.
+        alarm(60);
+        LaunchAtLoginController controller(entry);
+        alarm(0);
+        EXPECT_FALSE(controller.isEnabled());
+        EXPECT_EQ(log.lines().filter(QStringLiteral("spotlark.autostart|warning|")).size(), 1)
+            << log.lines().join(u'\n').toStdString();
+
+        controller.toggle();
+        EXPECT_TRUE(controller.isEnabled());
+        struct stat status {};
+        ASSERT_EQ(lstat(QFile::encodeName(entry.path()).constData(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        const QStringList aside = QDir(autostart())
+                                      .entryList({kAppId + QStringLiteral(".desktop.broken-*")},
+                                                 QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        ASSERT_EQ(lstat(QFile::encodeName(autostart() + u'/' + aside.first()).constData(), &status),
+                  0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.kind);
     }
 }
 
