@@ -32,8 +32,9 @@ tests=(
     lintian desktop-file-utils appstream
     # tests of the tray panel: an XEmbed tray, and what assistive technology sees
     trayer at-spi2-core python3-pyatspi
-    # start at login: an autostart runner that reads the entry as a session would
-    dex
+    # start at login: autostart runners that read the entry as a session would (dex, and
+    # systemd's autostart generator, which GNOME and KDE sessions start entries through)
+    dex systemd
     # GNOME's Wayland session, headless: the Shell with the extension, and Python's GObject
     # bindings to drive it over D-Bus
     gnome-shell python3-gi
