@@ -4,6 +4,7 @@
 
 #include "announcements/AnnouncementViewModel.h"
 #include "panel/PanelWindow.h"
+#include "panel/TopBarIndicator.h"
 #include "panel/TrayIcon.h"
 #include "panel/TrayWatcher.h"
 
@@ -33,6 +34,10 @@ void PanelController::start() {
         "Spotlark: no system tray is available yet; the panel opens as the window \"Spotlark\" "
         "until one appears. Start Spotlark again to bring it back after closing it.\n",
         stderr);
+    // GNOME Shell has no tray; Spotlark's extension there shows the icon in the top bar.
+    topBar_ = std::make_unique<TopBarIndicator>(menu_);
+    connect(topBar_.get(), &TopBarIndicator::clicked, this, &PanelController::toggleBeside);
+    topBar_->start();
     panelWindow().present();
 }
 
@@ -54,6 +59,7 @@ void PanelController::moveToTray() {
             std::fputs("Spotlark: a system tray appeared; the panel now opens from its icon.\n",
                        stderr);
             showInTray();
+            topBar_.reset();
             if (panel_) {
                 panel_->close();
                 panel_.reset();

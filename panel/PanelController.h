@@ -11,6 +11,7 @@ namespace spotlark {
 class AnnouncementViewModel;
 class CursorOverlayController;
 class PanelWindow;
+class TopBarIndicator;
 class TrayIcon;
 class TrayWatcher;
 
@@ -49,6 +50,7 @@ private:
     PanelMenu menu_;
     std::unique_ptr<TrayWatcher> trayWatcher_;
     std::unique_ptr<TrayIcon> trayIcon_;
+    std::unique_ptr<TopBarIndicator> topBar_;
     std::unique_ptr<PanelWindow> panel_;
 };
 
