@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+#include "app/SessionChoice.h"
 #include "app/Translations.h"
 
 namespace spotlark {
@@ -33,7 +34,8 @@ std::optional<int> CommandLine::exitStatusBeforeStart(int& argc, char* argv[]) {
     parser.setApplicationDescription(
         tr("Spotlark helps you find the mouse pointer: when the pointer starts moving after a "
            "rest, an enlarged arrow or a ring follows it until it stops. Spotlark lives in the "
-           "tray."));
+           "tray.") +
+        u'\n' + SessionChoice::describe(SessionChoice::fromEnvironment()));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   tr("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},

@@ -6,21 +6,21 @@
 
 #include "BuildSettings.h"
 #include "app/AppDelegate.h"
+#include "app/SessionBackend.h"
 #include "engine/CursorOverlayController.h"
 #include "panel/AboutDialog.h"
 #include "panel/AppIcon.h"
 #include "panel/PanelController.h"
 #include "platform/Animator.h"
 #include "platform/JsonPreferencesStore.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/MotionMonitor.h"
+#include "platform/PointerSource.h"
+#include "platform/SystemCursor.h"
+#include "platform/TrackingStatus.h"
 #include "platform/x11/QtMainQueue.h"
 #include "platform/x11/TerminationWatcher.h"
 #include "platform/x11/X11Clock.h"
-#include "platform/x11/X11OverlaySurface.h"
-#include "platform/x11/X11PointerSource.h"
-#include "platform/x11/X11SystemCursor.h"
-#include "platform/x11/hotkey/X11HotKeyRegistrar.h"
-#include "platform/x11/hotkey/X11KeyboardLayout.h"
-#include "platform/x11/motion/X11MotionMonitor.h"
 #include "platform/x11/session/DesktopSystemEvents.h"
 #include "platform/xdg/XdgAutostartEntry.h"
 #include "settings/LaunchAtLoginController.h"
@@ -34,24 +34,21 @@
 
 namespace spotlark {
 
-SpotlarkApp::SpotlarkApp()
+SpotlarkApp::SpotlarkApp(SessionBackendKind backendKind)
     : store_(std::make_unique<JsonPreferencesStore>(JsonPreferencesStore::defaultPath())),
       clock_(std::make_unique<X11Clock>()),
       queue_(std::make_unique<QtMainQueue>()),
       animator_(std::make_unique<Animator>(*clock_, *queue_)),
-      pointer_(std::make_unique<X11PointerSource>()),
-      systemCursor_(std::make_unique<X11SystemCursor>()),
+      trackingStatus_(std::make_unique<TrackingStatus>()),
+      backend_(backendKind == SessionBackendKind::wayland ? makeWaylandBackend(*trackingStatus_)
+                                                          : makeX11Backend()),
       events_(std::make_unique<DesktopSystemEvents>()),
-      shortcuts_(std::make_unique<GlobalShortcuts>(
-          *store_, [] { return std::make_unique<X11HotKeyRegistrar>(); })),
+      shortcuts_(std::make_unique<GlobalShortcuts>(*store_, backend_->makeRegistrar)),
       terminationWatcher_(std::make_unique<TerminationWatcher>()) {
-#ifndef SPOTLARK_ALWAYS_SAMPLING
-    // Lets the pointer sampler sleep while the pointer rests.
-    motionMonitor_ = std::make_unique<X11MotionMonitor>();
-#endif
+    qInfo().noquote() << "Spotlark" << QCoreApplication::applicationVersion()
+                      << "session backend:" << backend_->description;
     // Every window and dialog, the updater's included, carries Spotlark's icon.
     QApplication::setWindowIcon(appIcon());
-    keyboardLayout_ = std::make_unique<X11KeyboardLayout>();
     autostartEntry_ = std::make_unique<XdgAutostartEntry>(XdgAutostartEntry::defaultDirectory(),
                                                           QString::fromUtf8(build::kAppId),
                                                           QCoreApplication::applicationFilePath());
@@ -60,14 +57,15 @@ SpotlarkApp::SpotlarkApp()
     qApp->installEventFilter(menuShortcutFilter_.get());
     appDelegate_ = std::make_unique<AppDelegate>(*store_);
     overlayController_ = std::make_unique<CursorOverlayController>(EngineEnvironment{
-        *clock_, *queue_, *animator_, *pointer_, *systemCursor_, *store_, *events_, *shortcuts_,
-        [] { return std::make_shared<X11OverlaySurface>(); }, motionMonitor_.get()});
+        *clock_, *queue_, *animator_, *backend_->pointer, *backend_->systemCursor, *store_,
+        *events_, *shortcuts_, backend_->makeSurface, backend_->motionMonitor.get()});
     panelController_ = std::make_unique<PanelController>(*overlayController_,
                                                          appDelegate_->announcementViewModel());
     launchAtLoginController_ = std::make_unique<LaunchAtLoginController>(*autostartEntry_);
     updater_ = std::make_unique<DesktopUpdater>(*store_, *clock_, *queue_);
     updaterController_ = std::make_unique<UpdaterController>(updater_->updater());
     connectMenu();
+    panelController_->setCanPlaceWindows(backendKind != SessionBackendKind::wayland);
     panelController_->start();
     // Launching has finished once the event loop runs.
     QTimer::singleShot(0, appDelegate_.get(), &AppDelegate::applicationDidFinishLaunching);
@@ -95,7 +93,7 @@ void SpotlarkApp::connectMenu() {
 
 void SpotlarkApp::openSettings() {
     SettingsWindowController::show(
-        {*launchAtLoginController_, *updaterController_, *shortcuts_, *keyboardLayout_});
+        {*launchAtLoginController_, *updaterController_, *shortcuts_, *backend_->keyboardLayout});
 }
 
 }  // namespace spotlark

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <memory>
 
+#include "app/SessionChoice.h"
+
 namespace spotlark {
 
 class Animator;
@@ -16,22 +18,20 @@ class LaunchAtLoginController;
 class MenuShortcutFilter;
 class PanelController;
 class UpdaterController;
-class X11KeyboardLayout;
 class XdgAutostartEntry;
 class QtMainQueue;
 class TerminationWatcher;
+class TrackingStatus;
+struct SessionBackend;
 class X11Clock;
-class X11MotionMonitor;
-class X11PointerSource;
-class X11SystemCursor;
 
-// The application: owns the long-lived pieces for the life of the process, wires the X11
-// platform into them, puts Spotlark in the tray and runs the launch steps once the event loop
-// has started.
+// The application: owns the long-lived pieces for the life of the process, wires the session's
+// platform (X11 or Wayland) into them, puts Spotlark in the tray and runs the launch steps once
+// the event loop has started.
 class SpotlarkApp final : public QObject {
     Q_OBJECT
 public:
-    SpotlarkApp();
+    explicit SpotlarkApp(SessionBackendKind backendKind);
     ~SpotlarkApp() override;
 
     AppDelegate& appDelegate() { return *appDelegate_; }
@@ -39,6 +39,8 @@ public:
     // The tray icon, the panel and the panel's menu (whose signals ask for About, the welcome
     // window, the update check, Settings and Quit).
     PanelController& panelController() { return *panelController_; }
+    // Why the pointer cannot be followed in this session, for the panel; empty while it can.
+    TrackingStatus& trackingStatus() { return *trackingStatus_; }
 
     // Another launch asked for Spotlark: open the panel.
     void activate();
@@ -52,14 +54,12 @@ private:
     std::unique_ptr<X11Clock> clock_;
     std::unique_ptr<QtMainQueue> queue_;
     std::unique_ptr<Animator> animator_;
-    std::unique_ptr<X11PointerSource> pointer_;
-    std::unique_ptr<X11SystemCursor> systemCursor_;
+    std::unique_ptr<TrackingStatus> trackingStatus_;
+    // The pointer, the cursor, motion, the overlay and hot keys of X11 or Wayland.
+    std::unique_ptr<SessionBackend> backend_;
     std::unique_ptr<DesktopSystemEvents> events_;
     std::unique_ptr<GlobalShortcuts> shortcuts_;
     std::unique_ptr<TerminationWatcher> terminationWatcher_;
-    // None in the benchmark's always-sampling build.
-    std::unique_ptr<X11MotionMonitor> motionMonitor_;
-    std::unique_ptr<X11KeyboardLayout> keyboardLayout_;
     std::unique_ptr<XdgAutostartEntry> autostartEntry_;
     // Fires the flash while one of our popups holds the keyboard.
     std::unique_ptr<MenuShortcutFilter> menuShortcutFilter_;

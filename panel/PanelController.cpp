@@ -96,8 +96,8 @@ void PanelController::toggleBeside(const QRect& anchor) {
 PanelWindow& PanelController::panelWindow() {
     if (!panel_) {
         panel_ = std::make_unique<PanelWindow>(
-            trayIcon_ ? PanelWindow::Kind::popup : PanelWindow::Kind::window, controller_,
-            announcementViewModel_, menu_);
+            trayIcon_ && canPlaceWindows_ ? PanelWindow::Kind::popup : PanelWindow::Kind::window,
+            controller_, announcementViewModel_, menu_);
     }
     return *panel_;
 }

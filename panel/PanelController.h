@@ -29,6 +29,10 @@ public:
     // The panel, once it has been opened.
     PanelWindow* panel() const { return panel_.get(); }
 
+    // Where Spotlark cannot place its own windows (a Wayland client cannot), the panel opens as
+    // an ordinary window that the desktop places, from the tray icon too. Before start().
+    void setCanPlaceWindows(bool canPlace) { canPlaceWindows_ = canPlace; }
+
     // Shows the tray icon, or, without a tray, says so once and opens the panel as a window.
     void start();
     // Whether the icon is in a tray (rather than the panel standing in as a window).
@@ -52,6 +56,7 @@ private:
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<TopBarIndicator> topBar_;
     std::unique_ptr<PanelWindow> panel_;
+    bool canPlaceWindows_ = true;
 };
 
 }  // namespace spotlark

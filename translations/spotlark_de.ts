@@ -93,6 +93,52 @@
     </message>
 </context>
 <context>
+    <name>spotlark::CompositorBridge</name>
+    <message>
+        <source>Spotlark cannot follow the pointer: the session bus is not available.</source>
+        <translation>Spotlark kann dem Zeiger nicht folgen: Der Sitzungsbus ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Spotlark cannot follow the pointer: its compositor plugin is from another version of Spotlark. Install matching versions.</source>
+        <translation>Spotlark kann dem Zeiger nicht folgen: Sein Compositor-Plugin stammt aus einer anderen Version von Spotlark. Installieren Sie passende Versionen.</translation>
+    </message>
+    <message>
+        <source>Spotlark cannot follow the pointer: its compositor plugin does not answer.</source>
+        <translation>Spotlark kann dem Zeiger nicht folgen: Sein Compositor-Plugin antwortet nicht.</translation>
+    </message>
+    <message>
+        <source>Spotlark&apos;s compositor plugin has stopped; the overlay comes back when it returns.</source>
+        <translation>Das Compositor-Plugin von Spotlark wurde beendet; die Einblendung kehrt zurück, sobald es wieder läuft.</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::CompositorPluginLoader</name>
+    <message>
+        <source>Spotlark cannot follow the pointer here: it needs KDE Plasma or GNOME on Wayland, or an X11 session.</source>
+        <translation>Spotlark kann dem Zeiger hier nicht folgen: Es braucht KDE Plasma oder GNOME unter Wayland oder eine X11-Sitzung.</translation>
+    </message>
+    <message>
+        <source>Spotlark cannot follow the pointer: KWin could not load Spotlark&apos;s effect. Install the Spotlark package built for this KWin.</source>
+        <translation>Spotlark kann dem Zeiger nicht folgen: KWin konnte den Effekt von Spotlark nicht laden. Installieren Sie das für dieses KWin gebaute Spotlark-Paket.</translation>
+    </message>
+    <message>
+        <source>Spotlark can follow the pointer after you log out and back in: GNOME Shell finds its new extension then.</source>
+        <translation>Spotlark kann dem Zeiger folgen, nachdem Sie sich ab- und wieder angemeldet haben: Erst dann findet GNOME Shell seine neue Erweiterung.</translation>
+    </message>
+    <message>
+        <source>Spotlark cannot follow the pointer: its GNOME Shell extension is not installed.</source>
+        <translation>Spotlark kann dem Zeiger nicht folgen: Seine GNOME-Shell-Erweiterung ist nicht installiert.</translation>
+    </message>
+    <message>
+        <source>Spotlark cannot follow the pointer: GNOME Shell could not load its extension. Install the Spotlark package built for this GNOME.</source>
+        <translation>Spotlark kann dem Zeiger nicht folgen: GNOME Shell konnte seine Erweiterung nicht laden. Installieren Sie das für dieses GNOME gebaute Spotlark-Paket.</translation>
+    </message>
+    <message>
+        <source>Spotlark cannot follow the pointer: GNOME Shell did not enable its extension. Enable it in the Extensions app.</source>
+        <translation>Spotlark kann dem Zeiger nicht folgen: GNOME Shell hat seine Erweiterung nicht aktiviert. Aktivieren Sie sie in der App „Erweiterungen“.</translation>
+    </message>
+</context>
+<context>
     <name>spotlark::CursorOverlayView</name>
     <message>
         <source>Enabled</source>
@@ -270,6 +316,21 @@
     <message>
         <source>Spotlark</source>
         <translation>Spotlark</translation>
+    </message>
+</context>
+<context>
+    <name>spotlark::SessionChoice</name>
+    <message>
+        <source>Session backend: X11.</source>
+        <translation>Sitzungs-Backend: X11.</translation>
+    </message>
+    <message>
+        <source>Session backend: Wayland, through Spotlark&apos;s plugin in the compositor (KWin or GNOME Shell).</source>
+        <translation>Sitzungs-Backend: Wayland, über das Plugin von Spotlark im Compositor (KWin oder GNOME Shell).</translation>
+    </message>
+    <message>
+        <source>Session backend: XWayland (the pointer is seen only over X11 windows).</source>
+        <translation>Sitzungs-Backend: XWayland (der Zeiger ist nur über X11-Fenstern sichtbar).</translation>
     </message>
 </context>
 <context>

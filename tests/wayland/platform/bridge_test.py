@@ -1,0 +1,324 @@
+"""Spotlark's Wayland platform pieces against a stand-in compositor plugin on a private
+session bus: the greeting and its version check, the state sent again when the plugin comes
+back or resets, KeepAlive only while the cursor is hidden or the overlay shown, silence at rest,
+the conversion to the engine's coordinates, and the refusal of bad signals."""
+
+import math
+import os
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
+sys.path.insert(0, HERE)
+
+try:
+    import dbus  # noqa: F401
+    import dbusmock  # noqa: F401
+except ImportError as missing:
+    print(f"SKIP: python3-dbusmock is not installed ({missing})")
+    sys.exit(77)
+
+from desktop import Desktop, Lines, wait_until  # noqa: E402
+from standin import (APP_ID, KWinEffects, Plugin, PLUGIN, REFUSED_SHORTCUT, UNSUPPORTED,  # noqa: E402
+                     bus_of)
+
+QUIET = 1.0
+KEYCODE_L = 46
+CONTROL_ALT = 4 | 8
+KEYCODE_DELETE = 119
+
+
+class Driver:
+    def __init__(self, desktop):
+        env = dict(desktop.env, QT_QPA_PLATFORM="offscreen")
+        self.process = desktop.spawn([DRIVER], env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.out = Lines(self.process.stdout)
+        self.log = Lines(self.process.stderr)
+        screen = self.out.expect(r"^screen ").split()[1:]
+        self.screen = [float(v) for v in screen]
+        self.out.expect(r"^ready$")
+
+    def send(self, command):
+        self.process.stdin.write(command.encode() + b"\n")
+        self.process.stdin.flush()
+
+    def ask(self, command, answer):
+        self.send(command)
+        return self.out.expect(answer)
+
+    def start(self):
+        return self.ask("start", r"^started ") == "started true"
+
+    def quit(self):
+        self.send("quit")
+        assert self.process.wait(10) == 0
+
+    def quiet(self, what):
+        lines = self.out.drain(QUIET)
+        assert lines == [], f"{what}: {lines}"
+
+
+def connected(desktop):
+    plugin = Plugin(desktop)
+    driver = Driver(desktop)
+    assert driver.start()
+    return plugin, driver
+
+
+def greeting_and_loading():
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        kwin = KWinEffects(desktop, loads=False)
+        driver = Driver(desktop)
+        # KWin has no such effect: said, and the panel gets a line.
+        assert not driver.start()
+        assert ("loadEffect", ["spotlark"]) in kwin.calls()
+        status = driver.ask("status", r"^status ")
+        assert "KWin could not load" in status, status
+        driver.quit()
+
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        kwin = KWinEffects(desktop)
+        plugin = Plugin(desktop)
+        driver = Driver(desktop)
+        assert driver.start()
+        assert plugin.calls("Hello")[0][1] == [1]
+        assert ("loadEffect", ["spotlark"]) in kwin.calls()
+        assert driver.ask("status", r"^status") == "status "
+        bus = bus_of(desktop)
+        owner = bus.get_name_owner(APP_ID)
+        pid = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus") \
+            .GetConnectionUnixProcessID(owner, dbus_interface="org.freedesktop.DBus")
+        assert pid == driver.process.pid, "Spotlark's bus name is not the driver's"
+        driver.quit()
+        assert ("unloadEffect", ["spotlark"]) in kwin.calls()
+
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        driver = Driver(desktop)
+        assert not driver.start()
+        status = driver.ask("status", r"^status ")
+        assert "KDE Plasma or GNOME" in status, status
+        driver.quit()
+
+
+def version_refused():
+    for hello in (UNSUPPORTED, 'ret = (dbus.UInt32(2), "Future", "9.0")',
+                  'ret = (dbus.String("1"), "Odd", "1.0.0")'):
+        with Desktop() as desktop:
+            desktop.start_bus("session")
+            plugin = Plugin(desktop, hello=hello)
+            driver = Driver(desktop)
+            assert not driver.start()
+            assert "another version" in driver.ask("status", r"^status ")
+            # The plugin comes back, still of the wrong version: nothing more is said or sent.
+            plugin.stop()
+            plugin = Plugin(desktop, hello=hello)
+            wait_until(lambda: plugin.calls("Hello"), what="Hello to the new plugin")
+            driver.send("hide")
+            driver.send("watch")
+            time.sleep(QUIET)
+            assert [c[0] for c in plugin.calls()] == ["Hello"], plugin.calls()
+            driver.quit()
+            log = "\n".join(driver.log.drain(0.5))
+            said = [line for line in log.splitlines() if "another version" in line]
+            assert len(said) == 1, log
+
+
+def state_sent_again():
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        plugin, driver = connected(desktop)
+        driver.send("watch")
+        driver.send("pictures 3 8")
+        driver.send("overlay 1 1 -4 -4 8 8 0.5")
+        driver.send("hide")
+        assert driver.ask(f"register {KEYCODE_L} {CONTROL_ALT}", r"^registered ") == \
+            "registered true"
+        wait_until(lambda: plugin.calls("SetCursorHidden"), what="the cursor hidden")
+        assert plugin.calls("SetShortcut")[-1][1] == ["<Control><Alt>l"]
+
+        # The plugin goes away: the cursor counts as shown again.
+        plugin.stop()
+        driver.out.expect(r"^restored$")
+        driver.out.expect(r"^connected false$")
+        assert "stopped" in driver.ask("status", r"^status ")
+
+        plugin = Plugin(desktop)
+        driver.out.expect(r"^connected true$")
+        wait_until(lambda: plugin.calls("SetShortcut"), what="the state sent again")
+        methods = [c[0] for c in plugin.calls()]
+        assert methods[0] == "Hello", methods
+        assert plugin.calls("SetListening")[-1][1] == [True]
+        serial, scale, period, frames = plugin.calls("SetPictures")[-1][1]
+        assert len(frames) == 3 and frames[0][:3] == (8, 8, 32) and len(frames[0][3]) == 256
+        assert math.isclose(period, 1 / 30) and scale == 1.0
+        visible, shown_serial, follows, x, y, w, h, opacity = plugin.calls("SetOverlay")[-1][1]
+        assert (visible, shown_serial, follows, x, y, w, h, opacity) == \
+            (True, serial, True, -4.0, -4.0, 8.0, 8.0, 0.5)
+        assert plugin.calls("SetShortcut")[-1][1] == ["<Control><Alt>l"]
+        # The engine hides the cursor again itself, if it still wants it hidden.
+        assert all(c[1] == [False] for c in plugin.calls("SetCursorHidden"))
+
+        # The plugin resets itself (it heard nothing for a second): the same again.
+        driver.send("hide")
+        wait_until(lambda: plugin.calls("SetCursorHidden")[-1][1] == [True], what="hidden")
+        plugin.clear()
+        plugin.emit("Reset", "s", "Spotlark stopped answering")
+        driver.out.expect(r"^restored$")
+        wait_until(lambda: plugin.calls("SetShortcut"), what="the state sent after Reset")
+        assert plugin.calls("SetListening")[-1][1] == [True]
+        assert plugin.calls("SetOverlay")[-1][1][0] is True
+        assert plugin.calls("SetPictures")
+        assert "Spotlark stopped answering" in "\n".join(driver.log.drain(0.5))
+        driver.quit()
+
+
+def keep_alive_only_while_needed():
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        plugin, driver = connected(desktop)
+        driver.send("pictures 1 8")
+        time.sleep(1.0)
+        assert not plugin.calls("KeepAlive")
+        for on, off in (("hide", "show"),
+                        ("overlay 1 0 10 10 8 8 1", "overlay 0 0 10 10 8 8 1")):
+            driver.send(on)
+            # Every 0.25 s, for as long as it lasts.
+            wait_until(lambda: len(plugin.calls("KeepAlive")) >= 3, what=f"KeepAlive while {on}")
+            driver.send(off)
+            time.sleep(0.5)
+            settled = len(plugin.calls("KeepAlive"))
+            time.sleep(1.0)
+            assert len(plugin.calls("KeepAlive")) == settled, f"KeepAlive after {off}"
+            plugin.clear()
+        driver.quit()
+
+
+def monitor_messages(desktop):
+    process = desktop.spawn(["stdbuf", "-oL", "dbus-monitor", "--address",
+                             desktop.env["DBUS_SESSION_BUS_ADDRESS"], "--profile"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return process, Lines(process.stdout)
+
+
+def silent_at_rest():
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        plugin, driver = connected(desktop)
+        owner = bus_of(desktop).get_name_owner(APP_ID)
+        driver.send("watch")
+        driver.ask("position", r"^position ")
+        plugin.emit("PointerMoved", "dd", 5.0, 5.0)
+        driver.out.expect(r"^sampled ")
+        # Listening, the pointer resting: a second after the last sample, nothing at all.
+        time.sleep(1.5)
+        monitor, lines = monitor_messages(desktop)
+        lines.expect(r"NameAcquired|^#", timeout=10)
+        lines.drain(0.1)
+        time.sleep(3.0)
+        traffic = [line for line in lines.drain(0.1) if owner in line]
+        assert traffic == [], traffic
+        # And with nothing watching, no listening either.
+        driver.send("unwatch")
+        wait_until(lambda: plugin.calls("SetListening")[-1][1] == [False], what="not listening")
+        lines.drain(0.1)
+        time.sleep(2.0)
+        traffic = [line for line in lines.drain(0.1) if owner in line]
+        assert traffic == [], traffic
+        monitor.terminate()
+        driver.quit()
+
+
+def coordinates_and_bad_signals():
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        plugin, driver = connected(desktop)
+        # Qt's offscreen platform has one screen at the layout's origin.
+        left, top, _, height = driver.screen
+        assert (left, top) == (0, 0)
+        bottom = int(height)
+        # Not listening: the pointer source asks the plugin.
+        plugin.set_pointer(100.0, 150.0)
+        position = driver.ask("position", r"^position ")
+        assert position == f"position 100 {bottom - 150}", position
+        assert plugin.calls("GetPointer")
+        driver.send("watch")
+        wait_until(lambda: plugin.calls("SetListening"), what="listening")
+        plugin.emit("PointerMoved", "dd", 10.0, 20.0)
+        driver.out.expect(r"^rawMotion$")
+        assert driver.out.expect(r"^sampled ") == f"sampled 10 {bottom - 20}"
+        plugin.emit("PointerMoved", "dd", 10.0, 20.0)
+        assert driver.out.expect(r"^sampled|^rawMotion") == f"sampled 10 {bottom - 20}"
+        plugin.emit("PointerMoved", "dd", -30.5, 700.25)
+        driver.out.expect(r"^rawMotion$")
+        assert driver.out.expect(r"^sampled ") == f"sampled -30.5 {bottom - 700.25:g}"
+        # Listening, the pointer source takes the last report without asking.
+        plugin.clear()
+        assert driver.ask("position", r"^position ") == f"position -30.5 {bottom - 700.25:g}"
+        assert not plugin.calls("GetPointer")
+
+        for signature, args in (("dd", (math.nan, 1.0)), ("dd", (1.0, math.inf)),
+                                ("dd", (1e300, 1.0)), ("ii", (1, 2)), ("s", ("1 2",)),
+                                ("ddd", (1.0, 2.0, 3.0))):
+            plugin.emit("PointerMoved", signature, *args)
+        # Another connection sending the plugin's signal is not the plugin.
+        impostor = bus_of(desktop)
+        message = dbus.lowlevel.SignalMessage("/example/spotlark/CompositorBridge",
+                                              "example.spotlark.CompositorBridge1",
+                                              "PointerMoved")
+        message.append(dbus.Double(1.0), dbus.Double(2.0), signature="dd")
+        impostor.send_message(message)
+        message = dbus.lowlevel.SignalMessage("/example/spotlark/CompositorBridge",
+                                              "example.spotlark.CompositorBridge1",
+                                              "ShortcutPressed")
+        impostor.send_message(message)
+        driver.quiet("bad signals")
+        assert driver.ask("position", r"^position ") == f"position -30.5 {bottom - 700.25:g}"
+        assert driver.process.poll() is None
+        plugin.emit("PointerMoved", "dd", 1.0, 2.0)
+        driver.out.expect(r"^rawMotion$")
+        driver.quit()
+
+
+def shortcuts():
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        plugin, driver = connected(desktop)
+        assert driver.ask(f"register {KEYCODE_L} {CONTROL_ALT}", r"^registered ") == \
+            "registered true"
+        assert plugin.calls("SetShortcut")[-1][1] == ["<Control><Alt>l"]
+        plugin.emit("ShortcutPressed", "")
+        driver.out.expect(r"^pressed$")
+        # Trying another combination leaves the registered one bound.
+        assert driver.ask(f"probe {KEYCODE_DELETE} {CONTROL_ALT}", r"^probed ") == \
+            "probed false"
+        assert driver.ask(f"probe 24 {1 | 64}", r"^probed ") == "probed true"
+        assert ["<Shift><Super>q"] in [c[1] for c in plugin.calls("SetShortcut")]
+        assert plugin.calls("SetShortcut")[-1][1] == ["<Control><Alt>l"]
+        assert REFUSED_SHORTCUT in [c[1][0] for c in plugin.calls("SetShortcut")]
+        assert driver.ask(f"register {KEYCODE_DELETE} {CONTROL_ALT}", r"^registered ") == \
+            "registered false"
+        driver.send("unregister")
+        wait_until(lambda: plugin.calls("SetShortcut")[-1][1] == [""], what="removed")
+        plugin.emit("ShortcutPressed", "")
+        driver.quiet("a press with no shortcut")
+        driver.quit()
+
+
+if __name__ == "__main__":
+    DRIVER = sys.argv[1]
+    import dbus.lowlevel  # noqa: E402,F401
+    only = sys.argv[2:]
+    for case in (greeting_and_loading, version_refused, state_sent_again,
+                 keep_alive_only_while_needed, silent_at_rest, coordinates_and_bad_signals,
+                 shortcuts):
+        if only and case.__name__ not in only:
+            continue
+        print(f"== {case.__name__}", flush=True)
+        case()
+    print("all passed")
