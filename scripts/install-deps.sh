@@ -19,6 +19,8 @@ build=(
 run=(
     # Qt's X11 platform plugin, its SVG support and its own translations
     qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
+    # Qt's Wayland platform plugin: on Plasma and GNOME, Spotlark is a Wayland client
+    qt6-wayland
 )
 package=(
     # dpkg-shlibdeps, and the file type check CPack runs before it
