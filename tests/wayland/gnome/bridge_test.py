@@ -11,7 +11,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
                          skip_unless_runnable, wait_until)
-from spotlark_stand_in import SpotlarkStandIn, open_window, solid_picture  # noqa: E402
+from spotlark_stand_in import SpotlarkStandIn, gtk_on, open_window, solid_picture  # noqa: E402
 
 APP_ID = os.environ["SPOTLARK_APP_ID"]
 UUID = os.environ["SPOTLARK_GNOME_EXTENSION_UUID"]
@@ -19,6 +19,7 @@ ERROR = "example.spotlark.CompositorBridge1.Error."
 RED = (255, 0, 0, 255)
 GREEN = (0, 255, 0, 255)
 ACTIVE = 1.0
+SYSTEM = 1.0
 KEYSYM_CONTROL_L, KEYSYM_ALT_L, KEYSYM_L = 0xffe3, 0xffe9, 0x6c
 
 
@@ -144,7 +145,7 @@ def check_refusals(shell, spotlark, remote):
     # Nothing changed: the picture of serial 3 still shows, whole, where it was.
     assert close_to(pixel(shell, 408, 308), RED) and close_to(pixel(shell, 415, 315), RED)
     assert not close_to(pixel(shell, 416, 316), RED)
-    assert shell.extension_state(UUID)[0] == ACTIVE
+    assert shell.extension_info(UUID)["state"] == ACTIVE
     spotlark.set_overlay(False, 3)
 
 
@@ -246,8 +247,9 @@ def check_indicator(shell, spotlark, remote):
 
     # The window Spotlark opens in answer is placed under the icon, inside the work area.
     windows = []
+    gtk = gtk_on(shell)
     spotlark.on_indicator_call = lambda method: windows.append(
-        open_window(shell, "Spotlark panel", 300, 200))
+        open_window(gtk, "Spotlark panel", 300, 200))
     left, top, width, height = shell.state()["indicator"]
     remote.click()
     placed = wait_until(lambda: next((w for w in shell.state()["windows"]
@@ -307,11 +309,15 @@ def check_keep_alive(shell, spotlark, remote):
 def main():
     skip_unless_runnable()
     form = extension_form()
-    extensions = [os.path.join(os.environ["SPOTLARK_GNOME_EXTENSIONS"], form, UUID),
-                  os.path.join(os.environ["SPOTLARK_GNOME_PROBE"], form, PROBE_UUID)]
-    with GnomeShell(extensions, {"SPOTLARK_GNOME_EXTENSION_UUID": UUID}) as shell:
-        state, error = shell.extension_state(UUID)
-        assert state == ACTIVE, f"the extension is not active ({state}): {error}"
+    # Spotlark's extension where the package puts it, the probe as a user's own.
+    with GnomeShell([os.path.join(os.environ["SPOTLARK_GNOME_PROBE"], form, PROBE_UUID)],
+                    {"SPOTLARK_GNOME_EXTENSION_UUID": UUID},
+                    [os.path.join(os.environ["SPOTLARK_GNOME_EXTENSIONS"], form, UUID)]) as shell:
+        # GNOME 45 and later load extensions asynchronously, in the error state until done.
+        wait_until(lambda: shell.extension_info(UUID)["state"] == ACTIVE,
+                   what="the extension active")
+        info = shell.extension_info(UUID)
+        assert info["type"] == SYSTEM and not info["error"], info
         remote = RemoteInput(shell)
         spotlark = SpotlarkStandIn(shell, APP_ID)
         spotlark.start_keep_alive()
@@ -324,7 +330,7 @@ def main():
         print("ok check_name_going_away", flush=True)
         check_keep_alive(shell, spotlark, remote)
         print("ok check_keep_alive", flush=True)
-        assert shell.extension_state(UUID)[0] == ACTIVE
+        assert shell.extension_info(UUID)["state"] == ACTIVE
         with open(shell.log_path, errors="replace") as log:
             errors = [line for line in log if "JS ERROR" in line or UUID in line or
                       "Spotlark" in line]

@@ -58,10 +58,12 @@ def wait_until(condition, timeout=20.0, what="condition"):
 
 
 class GnomeShell(desktop.Desktop):
-    def __init__(self, extensions, environment=None):
-        """`extensions`: folders named after their uuids, installed and enabled in order."""
+    def __init__(self, extensions, environment=None, system_extensions=()):
+        """`extensions`: folders named after their uuids, installed for the user and enabled;
+        `system_extensions` likewise, but installed system-wide as a package installs them."""
         super().__init__()
         self.extensions = extensions
+        self.system_extensions = system_extensions
         self.env.update(environment or {})
         self.log_path = os.path.join(self.tmp, "gnome-shell.log")
 
@@ -90,11 +92,15 @@ class GnomeShell(desktop.Desktop):
                    XDG_SESSION_TYPE="wayland", XDG_CURRENT_DESKTOP="GNOME",
                    GSETTINGS_BACKEND="keyfile", NO_AT_BRIDGE="1", GTK_A11Y="none")
 
-        installed = os.path.join(env["XDG_DATA_HOME"], "gnome-shell", "extensions")
-        os.makedirs(installed)
-        for folder in self.extensions:
-            shutil.copytree(folder, os.path.join(installed, os.path.basename(folder)))
-        uuids = ", ".join(f"'{os.path.basename(folder)}'" for folder in self.extensions)
+        system = os.path.join(self.tmp, "share")
+        env["XDG_DATA_DIRS"] = f"{system}:{env.get('XDG_DATA_DIRS', '/usr/local/share:/usr/share')}"
+        for share, folders in [(env["XDG_DATA_HOME"], self.extensions),
+                               (system, self.system_extensions)]:
+            for folder in folders:
+                shutil.copytree(folder, os.path.join(share, "gnome-shell", "extensions",
+                                                     os.path.basename(folder)))
+        uuids = ", ".join(f"'{os.path.basename(folder)}'"
+                          for folder in [*self.system_extensions, *self.extensions])
         settings = os.path.join(env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
         os.makedirs(settings)
         with open(os.path.join(settings, "keyfile"), "w") as keyfile:
@@ -158,10 +164,10 @@ class GnomeShell(desktop.Desktop):
         return [[tuple(data[(row * width + column) * 4:(row * width + column) * 4 + 4])
                  for column in range(width)] for row in range(height)]
 
-    def extension_state(self, uuid):
-        info = self.call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
+    def extension_info(self, uuid):
+        """The Shell's view of the extension: state (1: active), type (1: system-wide), error."""
+        return self.call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
                          "GetExtensionInfo", "(s)", (uuid,))[0]
-        return info.get("state"), info.get("error", "")
 
 
 class RemoteInput:

@@ -164,15 +164,21 @@ class SpotlarkStandIn:
             context.iteration(False) or threading.Event().wait(0.01)
 
 
-def open_window(shell, title, width, height):
-    """A Wayland window of this process (GTK 3) on the Shell, as Spotlark's panel would be."""
+def gtk_on(shell):
+    """GTK 3 connected to the Shell as a Wayland client of this process. Set up ahead of time, so
+    that a window can appear as quickly as Spotlark's own."""
     os.environ.update(WAYLAND_DISPLAY=shell.env["WAYLAND_DISPLAY"], GDK_BACKEND="wayland",
                       XDG_RUNTIME_DIR=shell.env["XDG_RUNTIME_DIR"])
     import gi
     gi.require_version("Gtk", "3.0")
     from gi.repository import Gtk
     assert Gtk.init_check()[0], "GTK found no Wayland display"
-    window = Gtk.Window(title=title)
+    return Gtk
+
+
+def open_window(gtk, title, width, height):
+    """A window of this process, as Spotlark's panel would be."""
+    window = gtk.Window(title=title)
     window.set_default_size(width, height)
     window.show_all()
     return window
