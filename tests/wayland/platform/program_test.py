@@ -91,10 +91,13 @@ def arrow_follows_and_rests(binary):
         assert len(frames) == 1 and frames[0][:2] == (48, 72) and period == 0.0, frames[0][:3]
         assert scale == 1.0
         # The arrow's tip on the cursor: the top-left corner where the pointer was reported as
-        # it is ordered in, then following the cursor at offset (0, 0).
+        # it is ordered in, then following the cursor at offset (0, 0). (Should the pointer seem
+        # to stop on a busy machine, the shrink goes on from where it was.)
         shown = [c[1] for c in plugin.calls("SetOverlay") if c[1][0]]
-        assert all(s[1] == serial and s[5:7] == [48.0, 72.0] for s in shown), shown
-        assert shown[-1][2:5] == [True, 0.0, 0.0], shown
+        assert all(s[1] == serial for s in shown), shown
+        assert shown[0][5:7] == [48.0, 72.0] and not shown[0][2], shown
+        following = [s for s in shown if s[2]]
+        assert following and all(s[3:7] == [0.0, 0.0, 48.0, 72.0] for s in following), shown
         placed = [s[3:5] for s in shown if not s[2]]
         assert all(200 < px <= x and py == 300 for px, py in placed), placed
         assert last(plugin, "SetCursorHidden") == [True]
