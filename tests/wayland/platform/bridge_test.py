@@ -21,13 +21,15 @@ except ImportError as missing:
     sys.exit(77)
 
 from desktop import Desktop, Lines, wait_until  # noqa: E402
-from standin import (APP_ID, KWinEffects, Plugin, PLUGIN, REFUSED_SHORTCUT, UNSUPPORTED,  # noqa: E402
+from standin import (APP_ID, GnomeShellExtensions, KWinEffects, Plugin, PLUGIN, REFUSED_SHORTCUT, UNSUPPORTED,  # noqa: E402
                      bus_of)
 
 QUIET = 1.0
 KEYCODE_L = 46
 CONTROL_ALT = 4 | 8
 KEYCODE_DELETE = 119
+# The driver's GNOME extension.
+UUID = "spotlark@spotlark.example"
 
 
 class Driver:
@@ -104,6 +106,37 @@ def greeting_and_loading():
         status = driver.ask("status", r"^status ")
         assert "KDE Plasma or GNOME" in status, status
         driver.quit()
+
+    # GNOME Shell: the extension is enabled by its uuid, and it answers.
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        shell = GnomeShellExtensions(desktop, {"uuid": UUID, "state": 2.0})
+        plugin = Plugin(desktop)
+        driver = Driver(desktop)
+        assert driver.start()
+        assert ("EnableExtension", [UUID]) in shell.calls()
+        assert driver.ask("status", r"^status") == "status "
+        driver.quit()
+
+    # A Shell that does not know the extension: installed since it started, or not at all.
+    for installed, expected in ((True, "log out and back in"), (False, "not installed")):
+        with Desktop() as desktop:
+            desktop.start_bus("session")
+            shell = GnomeShellExtensions(desktop, {})
+            data = os.path.join(desktop.tmp, "data")
+            if installed:
+                folder = os.path.join(data, "gnome-shell", "extensions", UUID)
+                os.makedirs(folder)
+                with open(os.path.join(folder, "metadata.json"), "w") as file:
+                    file.write("{}")
+            desktop.env["XDG_DATA_HOME"] = data
+            desktop.env["XDG_DATA_DIRS"] = os.path.join(desktop.tmp, "nowhere")
+            driver = Driver(desktop)
+            assert not driver.start()
+            assert ("EnableExtension", [UUID]) not in shell.calls()
+            status = driver.ask("status", r"^status ")
+            assert expected in status, status
+            driver.quit()
 
 
 def version_refused():

@@ -83,6 +83,20 @@ class KWinEffects:
         return [(str(name), [unwrap(a) for a in args]) for _, name, args in self.mock.GetCalls()]
 
 
+class GnomeShellExtensions:
+    """GNOME Shell's extension service; `info` is what it knows of Spotlark's extension."""
+
+    def __init__(self, desktop, info):
+        self.process, self.mock = start_mock(desktop, "org.gnome.Shell", "/org/gnome/Shell",
+                                             "org.gnome.Shell.Extensions")
+        add = self.mock.AddMethod
+        add("org.gnome.Shell.Extensions", "GetExtensionInfo", "s", "a{sv}", f"ret = {info!r}")
+        add("org.gnome.Shell.Extensions", "EnableExtension", "s", "b", "ret = True")
+
+    def calls(self):
+        return [(str(name), [unwrap(a) for a in args]) for _, name, args in self.mock.GetCalls()]
+
+
 def unwrap(value):
     if isinstance(value, dbus.Boolean):
         return bool(value)
