@@ -32,14 +32,14 @@ std::optional<int> keyFromKeysymName(const QString &name)
     if (character > 0x20 && character < 0x7f)
         return QChar(char16_t(character)).toUpper().unicode();
     const QKeySequence byName = QKeySequence::fromString(name, QKeySequence::PortableText);
-    if (byName.count() != 1 || byName[0] == 0)
+    if (byName.count() != 1)
         return std::nullopt;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     const int key = byName[0].toCombined();
 #else
     const int key = byName[0];
 #endif
-    if (key & Qt::KeyboardModifierMask)
+    if (key == 0 || key & Qt::KeyboardModifierMask)
         return std::nullopt;
     return key;
 }

@@ -33,6 +33,8 @@ struct Overlay
     QPointF position;
     QSizeF size;
     qreal opacity = 1;
+
+    bool operator==(const Overlay &) const = default;
 };
 
 // Parses SetPictures' arguments; on a refusal returns false and sets `error`.

@@ -108,6 +108,9 @@ void SpotlarkEffect::setPictures(const Pictures &pictures)
 
 void SpotlarkEffect::setOverlay(const Overlay &overlay)
 {
+    // Spotlark repeats whole states; the same one again changes nothing on the screen.
+    if (overlay == m_overlay)
+        return;
     if (overlay.visible && !m_overlay.visible)
         m_shownFor.start();
     m_overlay = overlay;

@@ -1,6 +1,6 @@
-// Test-only effect, never installed: tells the tests whether KWin's cursor is hidden, and on
-// KWin 6 (which composites with QPainter where there is no GPU, and has no screenshot service
-// then) writes the next composited frame to a file.
+// Test-only effect, never installed: tells the tests whether KWin's cursor is hidden and how
+// many frames KWin painted, and on KWin 6 (which composites with QPainter where there
+// is no GPU, and has no screenshot service then) writes the next composited frame to a file.
 
 #if SPOTLARK_KWIN_MAJOR >= 6
 #include <core/rendertarget.h>
@@ -33,7 +33,7 @@ public:
         QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/example/spotlark/KWinProbe"));
     }
 
-    bool isActive() const override { return !m_path.isEmpty(); }
+    bool isActive() const override { return m_counting || !m_path.isEmpty(); }
     // First in the chain, so it sees what every other effect painted.
     int requestedEffectChainPosition() const override { return 0; }
 
@@ -42,6 +42,7 @@ public:
                      int mask, const QRegion &region, KWin::Output *screen) override
     {
         KWin::effects->paintScreen(renderTarget, viewport, mask, region, screen);
+        countFrame();
         m_frame = m_path.isEmpty() ? nullptr : renderTarget.image();
     }
 
@@ -55,6 +56,12 @@ public:
             m_path.clear();
         }
         m_frame = nullptr;
+    }
+#else
+    void paintScreen(int mask, const QRegion &region, KWin::ScreenPaintData &data) override
+    {
+        KWin::effects->paintScreen(mask, region, data);
+        countFrame();
     }
 #endif
 
@@ -76,7 +83,25 @@ public Q_SLOTS:
 #endif
     }
 
+    // Starts counting the frames KWin paints, from 0. (This KWin repaints whole frames where
+    // there is no GPU, so the frames tell when it repaints, not where.)
+    Q_SCRIPTABLE void StartCounting()
+    {
+        m_counting = true;
+        m_frames = 0;
+    }
+
+    Q_SCRIPTABLE int CountedFrames() const { return m_frames; }
+
 private:
+    void countFrame()
+    {
+        if (m_counting)
+            ++m_frames;
+    }
+
+    bool m_counting = false;
+    int m_frames = 0;
     QString m_path;
 #if SPOTLARK_KWIN_MAJOR >= 6
     QImage *m_frame = nullptr;
