@@ -1,13 +1,19 @@
 #include "panel/AppIcon.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
 namespace spotlark {
 
-QIcon appIcon() {
-    QSvgRenderer renderer(QStringLiteral(":/spotlark/icons/spotlark.svg"));
+QByteArray appIconSvg() {
+    QFile file(QStringLiteral(":/spotlark/icons/spotlark.svg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QIcon iconFromSvg(const QByteArray& svg) {
+    QSvgRenderer renderer(svg);
     QIcon icon;
     for (int side : {16, 22, 24, 32, 48, 64, 96, 128, 256}) {
         QPixmap pixmap(side, side);
@@ -19,5 +25,7 @@ QIcon appIcon() {
     }
     return icon;
 }
+
+QIcon appIcon() { return iconFromSvg(appIconSvg()); }
 
 }  // namespace spotlark

@@ -1,15 +1,25 @@
 #include "panel/TrayIcon.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "panel/AppIcon.h"
 #include "panel/PanelMenu.h"
+#include "panel/TrayIconImage.h"
+#include "panel/TrayWatcher.h"
 
 namespace spotlark {
 
-TrayIcon::TrayIcon(PanelMenu& menu, QObject* parent) : QObject(parent) {
+TrayIcon::TrayIcon(PanelMenu& menu, QObject* parent)
+    : QObject(parent), isStatusNotifierItem_(TrayWatcher::hasStatusNotifierHost()) {
     menu.populate(menu_, PanelMenu::Place::tray);
-    icon_.setIcon(appIcon());
+    updateIcon();
+    // A StatusNotifierItem host draws icons in its text colour, which follows the theme.
+    qGuiApp->installEventFilter(this);
+    // An XEmbed tray shows our window on its own background, which is known once docked.
+    connect(&sampleTimer_, &QTimer::timeout, this, &TrayIcon::updateIcon);
+    sampleTimer_.setSingleShot(true);
     icon_.setToolTip(tr("Spotlark"));
     icon_.setContextMenu(&menu_);
     connect(&icon_, &QSystemTrayIcon::activated, this,
@@ -18,6 +28,36 @@ TrayIcon::TrayIcon(PanelMenu& menu, QObject* parent) : QObject(parent) {
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     emit clicked(anchor());
             });
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) updateIcon();
+    return QObject::eventFilter(watched, event);
+}
+
+void TrayIcon::show() {
+    icon_.show();
+    if (!isStatusNotifierItem_) sampleTimer_.start(kDockingTime);
+}
+
+void TrayIcon::updateIcon() {
+    if (isStatusNotifierItem_) {
+        icon_.setIcon(symbolicTrayIcon(QGuiApplication::palette().color(QPalette::WindowText)));
+        return;
+    }
+    const QRect geometry = icon_.geometry();
+    QScreen* screen = geometry.isEmpty() ? nullptr : QGuiApplication::screenAt(geometry.center());
+    if (!screen) {
+        icon_.setIcon(appIcon());
+        return;
+    }
+    // Our own icon is drawn there too; its edge leaves the tray showing.
+    const QImage picture =
+        screen
+            ->grabWindow(0, geometry.x() - screen->geometry().x(),
+                         geometry.y() - screen->geometry().y(), geometry.width(), geometry.height())
+            .toImage();
+    icon_.setIcon(trayIcon(trayIconVariantFor(backgroundAround(picture))));
 }
 
 QRect TrayIcon::anchor() const {

@@ -40,13 +40,13 @@ xcb_atom_t traySelectionAtom(xcb_connection_t* connection) {
         xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, false, name.size(), name.constData()), nullptr),
         &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 xcb_window_t rootWindow(xcb_connection_t* connection) {
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int index = screenNumber(); index > 0 && screens.rem; --index) xcb_screen_next(&screens);
-    return screens.rem ? screens.data->root : XCB_WINDOW_NONE;
+    return screens.rem ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 bool hasXEmbedTray() {
@@ -69,7 +69,7 @@ QDBusMessage hostRegisteredQuery() {
     return query;
 }
 
-bool hasStatusNotifierHost() {
+bool statusNotifierHostRegistered() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcherService)) return false;
     const QDBusMessage reply = bus.call(hostRegisteredQuery(), QDBus::Block, 2000);
@@ -99,6 +99,10 @@ TrayWatcher::~TrayWatcher() {
 
 bool TrayWatcher::isTrayPresent() {
     return hasStatusNotifierHost() || hasXEmbedTray();
+}
+
+bool TrayWatcher::hasStatusNotifierHost() {
+    return statusNotifierHostRegistered();
 }
 
 void TrayWatcher::checkStatusNotifierHost() {

@@ -20,6 +20,8 @@ public:
     // Whether either kind of tray is there now. Asked before Qt's own tray support is touched,
     // which may remember its first answer for the life of the process.
     static bool isTrayPresent();
+    // Whether a StatusNotifierItem host is there (Qt then puts the icon there, not in XEmbed).
+    static bool hasStatusNotifierHost();
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

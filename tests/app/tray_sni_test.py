@@ -40,6 +40,23 @@ def registered_items(desktop):
     return re.findall(r"<'([^']+)'>", calls)
 
 
+def icon_colours(desktop, service):
+    """The colours of the item's icon pixmaps, counting only pixels drawn at full strength."""
+    import dbus
+    bus = dbus.bus.BusConnection(desktop.env["DBUS_SESSION_BUS_ADDRESS"])
+    item = bus.get_object(service, "/StatusNotifierItem")
+    pixmaps = item.Get("org.kde.StatusNotifierItem", "IconPixmap",
+                       dbus_interface=dbus.PROPERTIES_IFACE)
+    colours = set()
+    for _, _, data in pixmaps:
+        data = bytes(data)
+        for index in range(0, len(data), 4):
+            alpha, red, green, blue = data[index:index + 4]
+            if alpha == 255:
+                colours.add((red, green, blue))
+    return colours
+
+
 def main(binary):
     with Desktop() as desktop:
         desktop.start_xvfb()
@@ -52,6 +69,9 @@ def main(binary):
         assert len(items) == 1, items
         service = items[0]
         assert "no system tray" not in program.log(), program.log()
+        # A host draws its icons in one colour, the panel's text colour: so is Spotlark's.
+        colours = icon_colours(desktop, service)
+        assert len(colours) == 1, sorted(colours)[:10]
         assert viewable(program, PANEL) is None
 
         # The host passes the click position, which is where the pointer is.

@@ -151,10 +151,10 @@ TEST(PanelWindowTest, ABannerArrivingWhileOpenKeepsThePanelWholeBesideItsIcon) {
 
     panel.announcements.refresh();
     ASSERT_EQ(panel.feed->pending.size(), 1);
-    panel.feed->answer(std::optional<Announcement>(
-        Announcement{QStringLiteral("notice-1"),
-                     QStringLiteral("Spotlark 2.0 is out, with a new halo and much more to see."),
-                     Severity::info}));
+    Announcement notice;
+    notice.id = QStringLiteral("notice-1");
+    notice.message = QStringLiteral("Spotlark 2.0 is out, with a new halo and much more to see.");
+    panel.feed->answer(std::optional<Announcement>(notice));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() > before; }));
     EXPECT_TRUE(available.contains(window.geometry())) << window.geometry().y();
     // It grew upwards: its bottom edge stays where it was, above the icon. (Qt's offscreen
