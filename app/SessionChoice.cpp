@@ -41,7 +41,9 @@ void SessionChoice::prepare(SessionBackendKind kind) {
         case SessionBackendKind::x11:
             return;
         case SessionBackendKind::wayland:
-            if (!chosen) qputenv("QT_QPA_PLATFORM", "wayland");
+            // XWayland serves where the Wayland display cannot be reached; the plugin draws the
+            // overlay all the same.
+            if (!chosen) qputenv("QT_QPA_PLATFORM", "wayland;xcb");
             return;
         case SessionBackendKind::xwayland:
             if (!chosen) qputenv("QT_QPA_PLATFORM", "xcb");

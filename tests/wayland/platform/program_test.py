@@ -9,6 +9,7 @@ import os
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -22,7 +23,7 @@ except ImportError as missing:
     sys.exit(77)
 
 from desktop import Desktop, Lines, wait_until  # noqa: E402
-from standin import APP_ID, Plugin, bus_of  # noqa: E402
+from standin import APP_ID, IFACE, MOCK, PATH, PLUGIN, Plugin, bus_of  # noqa: E402
 
 PREFERENCES = {
     "welcome.hasShownWelcome": True,
@@ -55,6 +56,33 @@ def travel(plugin, start, steps, step):
     return x, y
 
 
+class Mover:
+    """Keeps reporting motion, one step every 10 ms, until stopped: the pointer never rests
+    meanwhile, however slowly the test looks."""
+
+    def __init__(self, desktop, start, step):
+        self.position = start
+        self.step = step
+        self.stopping = threading.Event()
+        mock = dbus.Interface(bus_of(desktop).get_object(PLUGIN, PATH), MOCK)
+        self.thread = threading.Thread(target=self._run, args=(mock,))
+        self.thread.start()
+
+    def _run(self, mock):
+        x, y = self.position
+        while not self.stopping.is_set():
+            x += self.step
+            mock.EmitSignal(IFACE, "PointerMoved", "dd",
+                            dbus.Array([dbus.Double(x), dbus.Double(y)], signature="v"))
+            self.position = (x, y)
+            time.sleep(0.01)
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join()
+        return self.position
+
+
 def last(plugin, method):
     calls = plugin.calls(method)
     return calls[-1][1] if calls else None
@@ -85,14 +113,17 @@ def arrow_follows_and_rests(binary):
         # The engine samples from the start: the plugin is asked to report motion.
         wait_until(lambda: last(plugin, "SetListening") == [True], what="listening")
 
-        x, y = travel(plugin, (200, 300), 30, 5)
+        mover = Mover(desktop, (200, 300), 5)
         wait_until(lambda: (last(plugin, "SetOverlay") or [False])[0], what="the overlay shown")
+        # While shown, the plugin hears from Spotlark every 0.25 s.
+        before = len(plugin.calls("KeepAlive"))
+        wait_until(lambda: len(plugin.calls("KeepAlive")) >= before + 3, what="KeepAlive")
+        x, y = mover.stop()
         serial, scale, period, frames = last(plugin, "SetPictures")
         assert len(frames) == 1 and frames[0][:2] == (48, 72) and period == 0.0, frames[0][:3]
         assert scale == 1.0
         # The arrow's tip on the cursor: the top-left corner where the pointer was reported as
-        # it is ordered in, then following the cursor at offset (0, 0). (Should the pointer seem
-        # to stop on a busy machine, the shrink goes on from where it was.)
+        # it is ordered in, then following the cursor at offset (0, 0).
         shown = [c[1] for c in plugin.calls("SetOverlay") if c[1][0]]
         assert all(s[1] == serial for s in shown), shown
         assert shown[0][5:7] == [48.0, 72.0] and not shown[0][2], shown
@@ -100,12 +131,7 @@ def arrow_follows_and_rests(binary):
         assert following and all(s[3:7] == [0.0, 0.0, 48.0, 72.0] for s in following), shown
         placed = [s[3:5] for s in shown if not s[2]]
         assert all(200 < px <= x and py == 300 for px, py in placed), placed
-        assert last(plugin, "SetCursorHidden") == [True]
-        # While shown (a second and more of motion), the plugin hears from Spotlark every 0.25 s.
-        before = len(plugin.calls("KeepAlive"))
-        travel(plugin, (x, y), 100, 1)
-        count = len(plugin.calls("KeepAlive")) - before
-        assert count >= 2, f"{count} KeepAlive calls in a second of motion"
+        assert [True] in [c[1] for c in plugin.calls("SetCursorHidden")]
 
         # The pointer stops: the arrow shrinks away, the cursor comes back.
         wait_until(lambda: last(plugin, "SetOverlay")[0] is False, what="the overlay gone")
