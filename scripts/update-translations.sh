@@ -6,8 +6,9 @@
 #
 #   scripts/update-translations.sh           refresh the catalogues in place
 #   scripts/update-translations.sh --check   change nothing; fail when a catalogue misses texts
-#                                            of the sources, keeps vanished ones, or has
-#                                            untranslated texts
+#                                            of the sources, keeps vanished ones, has
+#                                            untranslated texts, or when a text sits under a
+#                                            context the program never looks up
 #
 # Texts that are shown verbatim are not wrapped in tr() and never reach a catalogue.
 set -euo pipefail
@@ -20,12 +21,25 @@ case "${1:-}" in
     *) echo "usage: $0 [--check]" >&2; exit 2 ;;
 esac
 
-lupdate=$(command -v lupdate || true)
-if [ -z "$lupdate" ] && command -v qtpaths6 >/dev/null; then
+# Qt 6's own lupdate: the one of the Qt installation the build found (the tests pass it in
+# SPOTLARK_LUPDATE), else the one qtpaths6 names. Never the first lupdate on the PATH: with Qt 5's
+# development tools installed that is qtchooser's wrapper, which runs Qt 5's.
+if [ -n "${SPOTLARK_LUPDATE:-}" ]; then
+    lupdate=$SPOTLARK_LUPDATE
+elif command -v qtpaths6 >/dev/null; then
     lupdate="$(qtpaths6 --query QT_HOST_BINS)/lupdate"
+else
+    echo "$0: qtpaths6 not found; install qt6-base-dev-tools and qt6-l10n-tools" \
+        "(scripts/install-deps.sh build), or name Qt 6's lupdate in SPOTLARK_LUPDATE" >&2
+    exit 1
 fi
 if [ ! -x "$lupdate" ]; then
-    echo "$0: lupdate not found; install qt6-l10n-tools (scripts/install-deps.sh build)" >&2
+    echo "$0: $lupdate not found; install qt6-l10n-tools (scripts/install-deps.sh build)" >&2
+    exit 1
+fi
+version=$("$lupdate" -version 2>&1 || true)
+if ! [[ "$version" =~ version\ 6\. ]]; then
+    echo "$0: $lupdate is not Qt 6's lupdate (it says: $version)" >&2
     exit 1
 fi
 
@@ -50,7 +64,18 @@ for catalogue in "$root"/translations/spotlark_*.ts; do
     # No source locations: they would change the catalogue whenever a line moves. The include
     # path lets lupdate see the classes' namespaces, which are part of the texts' contexts.
     "$lupdate" -silent -locations none -no-obsolete -source-language en -I "$root" \
-        "@$work/sources" -ts "$target"
+        "@$work/sources" -ts "$target" 2>"$work/warnings"
+    cat "$work/warnings" >&2
+    # A tr() made outside any class with tr functions (a bare function in a namespace, a class
+    # without Q_OBJECT) is filed under a context that the program never looks up: its text
+    # stays untranslated however well the catalogue translates it.
+    if grep -E "lacks Q_OBJECT macro|Cannot invoke tr\(\) like this|cannot be called without context|Qualifying with unknown namespace/class" \
+            "$work/warnings" >"$work/unreachable"; then
+        echo "$name: texts under a context no lookup reaches; give their tr() a class" \
+            "(Q_OBJECT or Q_DECLARE_TR_FUNCTIONS):"
+        cat "$work/unreachable"
+        status=1
+    fi
     if [ "$mode" = check ] && ! diff -u "$catalogue" "$target" >"$work/$name.diff"; then
         echo "$name is not up to date with the sources; run scripts/update-translations.sh:"
         cat "$work/$name.diff"

@@ -7,11 +7,14 @@
 #include "shortcut/CarbonKeyMap.h"
 
 namespace spotlark {
-namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("spotlark::ShortcutText", text);
-}
+// The catalogue context of the key names. lupdate files a tr() call under the class it is made
+// through; a bare function would file it under the namespace, which no lookup uses.
+class ShortcutText final {
+    Q_DECLARE_TR_FUNCTIONS(spotlark::ShortcutText)
+};
+
+namespace {
 
 struct NamedKey {
     std::uint32_t carbonKeyCode;
@@ -55,9 +58,9 @@ QString keyLabel(std::uint32_t carbonKeyCode, const KeyboardLayout& layout) {
     }
     const auto xKeyCode = xKeyCodeFromCarbon(carbonKeyCode);
     const QString character = xKeyCode ? layout.characterOf(*xKeyCode).toUpper() : QString();
-    if (character.isEmpty()) return tr("Key %1").arg(carbonKeyCode);
+    if (character.isEmpty()) return ShortcutText::tr("Key %1").arg(carbonKeyCode);
     if (std::ranges::find(kKeypadKeys, carbonKeyCode) != kKeypadKeys.end()) {
-        return tr("Num %1").arg(character);
+        return ShortcutText::tr("Num %1").arg(character);
     }
     return character;
 }
@@ -66,10 +69,10 @@ QString keyLabel(std::uint32_t carbonKeyCode, const KeyboardLayout& layout) {
 
 QString shortcutText(const ShortcutValue& value, const KeyboardLayout& layout) {
     QString text;
-    if (value.carbonModifiers & kCarbonControl) text += tr("Ctrl") + u'+';
-    if (value.carbonModifiers & kCarbonOption) text += tr("Alt") + u'+';
-    if (value.carbonModifiers & kCarbonShift) text += tr("Shift") + u'+';
-    if (value.carbonModifiers & kCarbonCommand) text += tr("Super") + u'+';
+    if (value.carbonModifiers & kCarbonControl) text += ShortcutText::tr("Ctrl") + u'+';
+    if (value.carbonModifiers & kCarbonOption) text += ShortcutText::tr("Alt") + u'+';
+    if (value.carbonModifiers & kCarbonShift) text += ShortcutText::tr("Shift") + u'+';
+    if (value.carbonModifiers & kCarbonCommand) text += ShortcutText::tr("Super") + u'+';
     return text + keyLabel(value.carbonKeyCode, layout);
 }
 
