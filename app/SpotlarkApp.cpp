@@ -92,8 +92,8 @@ void SpotlarkApp::connectMenu() {
 }
 
 void SpotlarkApp::openSettings() {
-    SettingsWindowController::show(
-        {*launchAtLoginController_, *updaterController_, *shortcuts_, *backend_->keyboardLayout});
+    SettingsWindowController::show({*launchAtLoginController_, *updaterController_, *shortcuts_,
+                                    *backend_->keyboardLayout, *events_, *queue_});
 }
 
 }  // namespace spotlark

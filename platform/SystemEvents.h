@@ -19,6 +19,10 @@ signals:
     void screensDidWake();
     void screenUnlocked();
     void screensaverStopped();
+    // The session is being locked, or the screen saver came on: whoever holds the keyboard
+    // lets go, so that the locker can take it.
+    void screenLocked();
+    void screensaverStarted();
 };
 
 }  // namespace spotlark

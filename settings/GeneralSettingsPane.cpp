@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "BuildSettings.h"
 #include "settings/BugReportMail.h"
@@ -16,20 +17,28 @@ namespace spotlark {
 
 GeneralSettingsPane::GeneralSettingsPane(LaunchAtLoginController& launchAtLogin,
                                          GlobalShortcuts& shortcuts, const KeyboardLayout& layout,
-                                         OpenUrl openUrl, QWidget* parent)
+                                         SystemEvents& events, MainQueue& queue, OpenUrl openUrl,
+                                         QWidget* parent)
     : QWidget(parent),
       launchAtLoginSwitch_(new QCheckBox(tr("Start Spotlark at Login"), this)),
-      recorder_(new ShortcutRecorder(shortcuts, kShowCursorShortcutName, layout, this)) {
+      recorder_(
+          new ShortcutRecorder(shortcuts, kShowCursorShortcutName, layout, events, queue, this)) {
     SettingsForm form(this);
     QFormLayout* general = form.addSection(tr("General"));
 
     launchAtLoginSwitch_->setAccessibleName(launchAtLoginSwitch_->text());
     launchAtLoginSwitch_->setChecked(launchAtLogin.isEnabled());
-    // The controller decides the direction from its own state; the click only asks for a flip.
-    connect(launchAtLoginSwitch_, &QCheckBox::clicked, &launchAtLogin,
+    // Any change of state asks for a flip, whoever made it: a click, the keyboard, or an
+    // accessible "toggle" action (which emits toggled, never clicked). The controller decides
+    // the direction from its own state.
+    connect(launchAtLoginSwitch_, &QCheckBox::toggled, &launchAtLogin,
             &LaunchAtLoginController::toggle);
     connect(&launchAtLogin, &LaunchAtLoginController::isEnabledChanged, launchAtLoginSwitch_,
-            &QCheckBox::setChecked);
+            [this](bool isEnabled) {
+                // Showing what the desktop has is no request to change it.
+                const QSignalBlocker quiet(launchAtLoginSwitch_);
+                launchAtLoginSwitch_->setChecked(isEnabled);
+            });
     general->addRow(launchAtLoginSwitch_);
 
     auto* recorderLabel = new QLabel(tr("Flash Big Cursor:"), this);

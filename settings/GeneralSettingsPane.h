@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "platform/KeyboardLayout.h"
+#include "platform/MainQueue.h"
+#include "platform/SystemEvents.h"
 #include "settings/LaunchAtLoginController.h"
 #include "shortcut/GlobalShortcuts.h"
 
@@ -21,7 +23,8 @@ public:
     using OpenUrl = std::function<void(const QUrl&)>;
 
     GeneralSettingsPane(LaunchAtLoginController& launchAtLogin, GlobalShortcuts& shortcuts,
-                        const KeyboardLayout& layout, OpenUrl openUrl, QWidget* parent = nullptr);
+                        const KeyboardLayout& layout, SystemEvents& events, MainQueue& queue,
+                        OpenUrl openUrl, QWidget* parent = nullptr);
 
     QCheckBox* launchAtLoginSwitch() const { return launchAtLoginSwitch_; }
     ShortcutRecorder* recorder() const { return recorder_; }

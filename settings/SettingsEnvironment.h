@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "platform/KeyboardLayout.h"
+#include "platform/MainQueue.h"
+#include "platform/SystemEvents.h"
 #include "settings/LaunchAtLoginController.h"
 #include "settings/UpdaterController.h"
 #include "shortcut/GlobalShortcuts.h"
@@ -18,6 +20,9 @@ struct SettingsEnvironment {
     UpdaterController& updater;
     GlobalShortcuts& shortcuts;
     const KeyboardLayout& keyboardLayout;
+    // The session's lock and screen saver, and the timers of the shortcut recorder.
+    SystemEvents& systemEvents;
+    MainQueue& queue;
     // Hands mail and web addresses to the user's programs.
     std::function<void(const QUrl&)> openUrl = [](const QUrl& url) {
         QDesktopServices::openUrl(url);

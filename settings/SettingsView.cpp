@@ -1,5 +1,6 @@
 #include "settings/SettingsView.h"
 
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -17,7 +18,8 @@ SettingsView::SettingsView(const SettingsEnvironment& environment, QWidget* pare
       tabBar_(new QTabBar(this)),
       pages_(new QStackedWidget(this)),
       general_(new GeneralSettingsPane(environment.launchAtLogin, environment.shortcuts,
-                                       environment.keyboardLayout, environment.openUrl)),
+                                       environment.keyboardLayout, environment.systemEvents,
+                                       environment.queue, environment.openUrl)),
       update_(new UpdateSettingsPane(environment.updater)) {
     setWindowTitle(tr("Spotlark Settings"));
     tabBar_->setAccessibleName(tr("Settings"));
@@ -34,6 +36,13 @@ SettingsView::SettingsView(const SettingsEnvironment& environment, QWidget* pare
     connect(tabBar_, &QTabBar::currentChanged, this, &SettingsView::fitSelectedTab);
     tabBar_->setCurrentIndex(0);
     fitSelectedTab();
+
+    // Closes as a dialog does. The recorder takes every key while it captures, Escape and
+    // Ctrl+W included, so these act only when no combination is being recorded.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 void SettingsView::addPage(QWidget* page, const QIcon& icon, const QString& title) {

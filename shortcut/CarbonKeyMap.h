@@ -20,7 +20,9 @@ inline constexpr std::uint32_t kXShiftMask = 1u << 0;
 inline constexpr std::uint32_t kXLockMask = 1u << 1;
 inline constexpr std::uint32_t kXControlMask = 1u << 2;
 inline constexpr std::uint32_t kXMod1Mask = 1u << 3;  // Alt
+inline constexpr std::uint32_t kXMod3Mask = 1u << 5;  // Hyper on some maps
 inline constexpr std::uint32_t kXMod4Mask = 1u << 6;  // Super
+inline constexpr std::uint32_t kXMod5Mask = 1u << 7;  // AltGr (ISO_Level3_Shift)
 
 // One physical key: its virtual key code on the original desktop and its Linux evdev code.
 struct KeyPosition {

@@ -25,6 +25,11 @@ constexpr std::array<std::uint32_t, 30> kFunctionFlagKeys{
     0x75, 0x72,                                                  // Forward Delete, Help
 };
 
+// Held modifiers the stored form has no mask for: Mod3 and Mod5, where X keyboard maps put
+// AltGr (ISO_Level3_Shift), Hyper and the like. Lock and Mod2 (Num Lock) are latched states,
+// not part of a combination, and are left out as the grab leaves them out.
+constexpr std::uint32_t kUnstorableXModifiers = kXMod3Mask | kXMod5Mask;
+
 }  // namespace
 
 RecorderKeyDecision decideRecorderKey(const RecorderKeyPress& press,
@@ -39,7 +44,10 @@ RecorderKeyDecision decideRecorderKey(const RecorderKeyPress& press,
         if (press.qtKey == Qt::Key_Escape) return {RecorderKeyOutcome::Cancel, {}, {}};
     }
     const auto keyCode = carbonKeyCodeFromX(press.xKeyCode);
-    if (!keyCode) return {RecorderKeyOutcome::Beep, {}, {}};
+    // Storing AltGr+Ctrl+F as Ctrl+F would grab a combination the user did not press.
+    if (!keyCode || (press.xModifiers & kUnstorableXModifiers) != 0) {
+        return {RecorderKeyOutcome::Beep, {}, {}};
+    }
     const bool hasCommandModifier = (modifiers & ~kCarbonShift) != 0;
     const bool isFunctionKey =
         std::ranges::find(kFunctionFlagKeys, *keyCode) != kFunctionFlagKeys.end();

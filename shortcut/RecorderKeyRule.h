@@ -33,10 +33,10 @@ struct RecorderKeyDecision {
 };
 
 // The recorder's rules, checked in this order: Tab, Backspace and Escape without modifiers;
-// keys the stored form cannot name; keys without Ctrl, Alt or Super (Shift alone allowed)
-// other than the function keys, which beep; a menu item's combination; otherwise a candidate.
-// Arrows, Home, End, Page Up, Page Down, Delete and Insert count like function keys, as the
-// stored form's original keyboard flags them (its fn and Help keys).
+// keys or modifiers (AltGr) the stored form cannot name; keys without Ctrl, Alt or Super (Shift
+// alone allowed) other than the function keys, which beep; a menu item's combination; otherwise a
+// candidate. Arrows, Home, End, Page Up, Page Down, Delete and Insert count like function keys, as
+// the stored form's original keyboard flags them (its fn and Help keys).
 RecorderKeyDecision decideRecorderKey(const RecorderKeyPress& press,
                                       std::span<const MenuKeyEquivalent> menuItems);
 

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QWindow>
 
 #include "shortcut/RecorderKeyRule.h"
 #include "shortcut/ShortcutText.h"
@@ -25,11 +27,13 @@ bool isUserFocusReason(Qt::FocusReason reason) {
 }  // namespace
 
 ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, QString name,
-                                   const KeyboardLayout& layout, QWidget* parent)
+                                   const KeyboardLayout& layout, SystemEvents& events,
+                                   MainQueue& queue, QWidget* parent)
     : QLineEdit(parent),
       shortcuts_(shortcuts),
       name_(std::move(name)),
       layout_(layout),
+      queue_(queue),
       menuItems_(spotlarkMenuKeyEquivalents()),
       clearAction_(new QAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
                                tr("Clear Shortcut"), this)) {
@@ -51,10 +55,18 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, QString name,
     connect(&shortcuts_, &GlobalShortcuts::shortcutChanged, this, [this](const QString& changed) {
         if (changed == name_) refresh();
     });
+    // A locker that cannot grab the keyboard cannot lock: the capture gives way to it.
+    connect(&events, &SystemEvents::screenLocked, this, &ShortcutRecorder::endCapture);
+    connect(&events, &SystemEvents::screensaverStarted, this, &ShortcutRecorder::endCapture);
+    // The window's own deactivation is not enough: while the alert is up, the alert is the
+    // active window, and another program taking the focus from it changes nothing here.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            &ShortcutRecorder::handleFocusWindowChanged);
     refresh();
 }
 
 ShortcutRecorder::~ShortcutRecorder() {
+    if (idleLimit_) idleLimit_->cancel();
     if (isCapturing_) {
         releaseKeyboard();
         qApp->removeEventFilter(this);
@@ -70,6 +82,7 @@ void ShortcutRecorder::startCapture() {
     // another program holds reaches us and can be named as taken instead of vanishing.
     grabKeyboard();
     qApp->installEventFilter(this);
+    armIdleLimit();
     refresh();
     emit capturingChanged(true);
 }
@@ -77,6 +90,8 @@ void ShortcutRecorder::startCapture() {
 void ShortcutRecorder::endCapture() {
     if (!isCapturing_) return;
     isCapturing_ = false;
+    if (idleLimit_) idleLimit_->cancel();
+    idleLimit_.reset();
     releaseKeyboard();
     qApp->removeEventFilter(this);
     shortcuts_.setPaused(false);
@@ -128,6 +143,7 @@ void ShortcutRecorder::keyPressEvent(QKeyEvent* event) {
 
 void ShortcutRecorder::handleCapturedKey(QKeyEvent* event) {
     event->accept();
+    armIdleLimit();
     if (event->isAutoRepeat()) return;
     const RecorderKeyPress press{event->key(), event->nativeScanCode(), event->nativeModifiers()};
     const RecorderKeyDecision decision = decideRecorderKey(press, menuItems_);
@@ -238,7 +254,25 @@ void ShortcutRecorder::alertClosed() {
     // Back to the field, still capturing.
     activateWindow();
     setFocus(Qt::OtherFocusReason);
-    if (isCapturing_) grabKeyboard();
+    if (isCapturing_) {
+        grabKeyboard();
+        armIdleLimit();
+    }
+}
+
+void ShortcutRecorder::armIdleLimit() {
+    if (idleLimit_) idleLimit_->cancel();
+    idleLimit_ = queue_.schedule(kIdleLimit, [self = QPointer<ShortcutRecorder>(this)] {
+        if (self) self->endCapture();
+    });
+}
+
+void ShortcutRecorder::handleFocusWindowChanged(QWindow* focus) {
+    if (!isCapturing_) return;
+    const auto isOurs = [focus](const QWidget* widget) {
+        return widget && focus && widget->window()->windowHandle() == focus;
+    };
+    if (!isOurs(this) && !isOurs(alert_.data())) endCapture();
 }
 
 }  // namespace spotlark

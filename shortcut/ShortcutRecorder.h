@@ -3,9 +3,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <memory>
 #include <vector>
 
 #include "platform/KeyboardLayout.h"
+#include "platform/MainQueue.h"
+#include "platform/SystemEvents.h"
 #include "shortcut/GlobalShortcuts.h"
 #include "shortcut/MenuKeyEquivalent.h"
 
@@ -15,11 +18,19 @@ namespace spotlark {
 // moving the focus into it with Tab) starts capturing; the next usable key combination is
 // stored at once. While it captures, no global shortcut fires, so pressing the current one
 // here records it instead of flashing.
+//
+// Capturing holds the X keyboard grab, which a screen locker needs: it ends when the session
+// locks, when the screen saver comes on, when the focus goes to another program, and after
+// kIdleLimit without a key.
 class ShortcutRecorder final : public QLineEdit {
     Q_OBJECT
 public:
+    // Long enough to think about a combination; short enough that a forgotten field does not
+    // keep the keyboard from a locker for long.
+    static constexpr Duration kIdleLimit = 30;
+
     ShortcutRecorder(GlobalShortcuts& shortcuts, QString name, const KeyboardLayout& layout,
-                     QWidget* parent = nullptr);
+                     SystemEvents& events, MainQueue& queue, QWidget* parent = nullptr);
     ~ShortcutRecorder() override;
 
     bool isCapturing() const { return isCapturing_; }
@@ -51,10 +62,14 @@ private:
     void showSystemConflict(const ShortcutValue& value);
     QMessageBox* makeAlert(const QString& text);
     void alertClosed();
+    void armIdleLimit();
+    void handleFocusWindowChanged(QWindow* focus);
 
     GlobalShortcuts& shortcuts_;
     QString name_;
     const KeyboardLayout& layout_;
+    MainQueue& queue_;
+    std::unique_ptr<WorkItem> idleLimit_;
     std::vector<MenuKeyEquivalent> menuItems_;
     QAction* clearAction_;
     QPointer<QMessageBox> alert_;

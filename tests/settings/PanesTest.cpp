@@ -12,17 +12,21 @@
 #include <QTabBar>
 #include <QUrlQuery>
 #include <QtTest>
+#include <functional>
+#include <map>
 
 #include "FakeKeyboardLayout.h"
 #include "FakeLoginItemService.h"
 #include "FakeSoftwareUpdater.h"
+#include "FakeSystemEvents.h"
 #include "MemoryPreferencesStore.h"
 #include "RecordingHotKeyRegistrar.h"
+#include "VirtualTimeline.h"
 #include "settings/BugReportMail.h"
 #include "settings/GeneralSettingsPane.h"
-#include "shortcut/ShortcutRecorder.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/UpdateSettingsPane.h"
+#include "shortcut/ShortcutRecorder.h"
 
 namespace spotlark {
 namespace {
@@ -44,9 +48,13 @@ struct Environment {
     GlobalShortcuts shortcuts{store,
                               [] { return std::make_unique<test::RecordingHotKeyRegistrar>(); }};
     test::FakeKeyboardLayout layout;
+    testing::FakeSystemEvents events;
+    testing::VirtualTimeline timeline;
     std::vector<QUrl> opened;
-    SettingsEnvironment settings{launchAtLogin, updater, shortcuts, layout,
-                                 [this](const QUrl& url) { opened.push_back(url); }};
+    SettingsEnvironment settings{
+        launchAtLogin, updater, shortcuts, layout, events, timeline, [this](const QUrl& url) {
+            opened.push_back(url);
+        }};
 };
 
 TEST(BugReportMail, AddressAndSubjectThroughUrlComponents) {
@@ -64,7 +72,8 @@ TEST(BugReportMail, AddressAndSubjectThroughUrlComponents) {
 TEST(GeneralPane, SwitchAsksTheControllerAndShowsWhatTheDesktopHas) {
     Environment e;
     e.loginItems.refuses = true;
-    GeneralSettingsPane pane(e.launchAtLogin, e.shortcuts, e.layout, e.settings.openUrl);
+    GeneralSettingsPane pane(e.launchAtLogin, e.shortcuts, e.layout, e.events, e.timeline,
+                             e.settings.openUrl);
     pane.show();
     QCheckBox* login = pane.launchAtLoginSwitch();
     EXPECT_EQ(login->text(), QStringLiteral("Start Spotlark at Login"));
@@ -79,9 +88,79 @@ TEST(GeneralPane, SwitchAsksTheControllerAndShowsWhatTheDesktopHas) {
     EXPECT_FALSE(login->isChecked());
 }
 
+// What assistive technology does: the box's accessible toggle action, which emits toggled and
+// never clicked.
+void toggleAccessibly(QWidget* box) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::toggleAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+}
+
+TEST(SettingsWindow, EverySwitchActsOnItsAccessibleToggle) {
+    Environment e;
+    e.softwareUpdater.checks = true;
+    e.softwareUpdater.downloads = false;
+    SettingsView* view = SettingsWindowController::show(e.settings);
+    const QList<QCheckBox*> boxes = view->findChildren<QCheckBox*>();
+    // Each switch's effect, read from the object it drives.
+    const std::map<QString, std::function<bool()>> effects{
+        {QStringLiteral("Start Spotlark at Login"), [&] { return e.loginItems.enabled; }},
+        {QStringLiteral("Automatically check for updates"),
+         [&] { return e.softwareUpdater.checks; }},
+        {QStringLiteral("Automatically download updates"),
+         [&] { return e.softwareUpdater.downloads; }},
+    };
+    ASSERT_EQ(boxes.size(), int(effects.size()));
+    for (QCheckBox* box : boxes) {
+        const auto effect = effects.find(box->text());
+        ASSERT_NE(effect, effects.end()) << box->text().toStdString();
+        const bool before = effect->second();
+        ASSERT_EQ(box->isChecked(), before) << box->text().toStdString();
+        toggleAccessibly(box);
+        EXPECT_EQ(effect->second(), !before) << box->text().toStdString();
+        EXPECT_EQ(box->isChecked(), !before) << box->text().toStdString();
+        toggleAccessibly(box);
+        EXPECT_EQ(effect->second(), before) << box->text().toStdString();
+    }
+    // One register and one unregister: showing the desktop's answer asked for nothing more.
+    EXPECT_EQ(e.loginItems.registerCalls, 1);
+    EXPECT_EQ(e.loginItems.unregisterCalls, 1);
+    SettingsWindowController::close();
+}
+
+TEST(SettingsWindow, EscapeAndControlWCloseIt) {
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        // A window closed by an earlier test may still wait for its deletion.
+        SettingsWindowController::close();
+        Environment e;
+        QPointer<SettingsView> view = SettingsWindowController::show(e.settings);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        // While the recorder captures, the keys are the recorder's: Escape ends capturing,
+        // Ctrl+W is a combination like any other.
+        QTest::mouseClick(view->generalPane()->recorder(), Qt::LeftButton);
+        ASSERT_TRUE(view->generalPane()->recorder()->isCapturing());
+        QTest::keyClick(view->generalPane()->recorder(), keys.key(), keys.keyboardModifiers());
+        EXPECT_TRUE(view->isVisible()) << keys.key();
+        view->generalPane()->recorder()->clearFocus();
+        view->tabBar()->setFocus();
+        ASSERT_FALSE(view->generalPane()->recorder()->isCapturing());
+        QTest::keyClick(view->tabBar(), keys.key(), keys.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(view.isNull()) << keys.key();
+        SettingsWindowController::close();
+    }
+}
+
 TEST(GeneralPane, ReportButtonOpensTheMailProgram) {
     Environment e;
-    GeneralSettingsPane pane(e.launchAtLogin, e.shortcuts, e.layout, e.settings.openUrl);
+    GeneralSettingsPane pane(e.launchAtLogin, e.shortcuts, e.layout, e.events, e.timeline,
+                             e.settings.openUrl);
     buttonNamed(&pane, QStringLiteral("Report a Bug / Wish"))->click();
     ASSERT_EQ(e.opened.size(), 1u);
     EXPECT_EQ(e.opened[0].scheme(), QStringLiteral("mailto"));

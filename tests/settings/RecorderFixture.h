@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "FakeKeyboardLayout.h"
+#include "FakeSystemEvents.h"
 #include "MemoryPreferencesStore.h"
 #include "RecordingHotKeyRegistrar.h"
+#include "VirtualTimeline.h"
 #include "shortcut/GlobalShortcuts.h"
 #include "shortcut/ShortcutRecorder.h"
 
@@ -19,7 +21,7 @@ namespace spotlark::test {
 // X key codes (evdev + 8) and X modifier bits the tests press.
 inline constexpr std::uint32_t kXKeyF = 41;
 inline constexpr std::uint32_t kXShift = 1, kXLock = 2, kXControl = 4, kXAlt = 8, kXNumLock = 16,
-                               kXSuper = 64;
+                               kXMod3 = 32, kXSuper = 64, kXAltGr = 128;
 
 // A recorder in a window beside another field, on the real GlobalShortcuts over an in-memory
 // store, with registrars that refuse what `heldElsewhere` lists.
@@ -66,19 +68,23 @@ public:
     GlobalShortcuts shortcuts{store, [this] {
                                   auto registrar = std::make_unique<RecordingHotKeyRegistrar>();
                                   registrar->refused = heldElsewhere;
-        // As on the X server, a combination we hold already is refused to a second grab.
-        if (hotKey && hotKey->current) registrar->refused.push_back(*hotKey->current);
+                                  // As on the X server, a combination we hold already is refused to
+                                  // a second grab.
+                                  if (hotKey && hotKey->current)
+                                      registrar->refused.push_back(*hotKey->current);
                                   // The first one is the shortcut's own; later ones are conflict
                                   // probes.
                                   if (!hotKey) hotKey = registrar.get();
                                   return registrar;
                               }};
     FakeKeyboardLayout layout;
+    testing::FakeSystemEvents events;
+    testing::VirtualTimeline timeline;
     int flashes = 0;
     QWidget window;
     QLineEdit* other = new QLineEdit(&window);
     ShortcutRecorder* recorder =
-        new ShortcutRecorder(shortcuts, kShowCursorShortcutName, layout, &window);
+        new ShortcutRecorder(shortcuts, kShowCursorShortcutName, layout, events, timeline, &window);
     QLineEdit* after = new QLineEdit(&window);
 };
 

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <functional>
 
 #include "RecorderFixture.h"
 #include "shortcut/CarbonKeyMap.h"
@@ -12,9 +13,11 @@ namespace spotlark {
 namespace {
 
 using test::kXAlt;
+using test::kXAltGr;
 using test::kXControl;
 using test::kXKeyF;
 using test::kXLock;
+using test::kXMod3;
 using test::kXNumLock;
 using test::kXShift;
 using test::kXSuper;
@@ -86,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                 kXControl | kXLock | kXNumLock,
                 Expect::Stored,
                 {3, 4096}},
+        // The stored form has no mask for AltGr (Mod5) or Mod3: storing the rest would grab a
+        // different combination from the one pressed.
+        KeyCase{"AltGrControlFBeeps", Qt::Key_F, kXKeyF, kXAltGr | kXControl, Expect::Beep, {}},
+        KeyCase{"AltGrFunctionKeyBeeps", Qt::Key_F5, kXF5, kXAltGr, Expect::Beep, {}},
+        KeyCase{"Mod3ControlFBeeps", Qt::Key_F, kXKeyF, kXMod3 | kXControl, Expect::Beep, {}},
         KeyCase{"PlainLetterBeeps", Qt::Key_F, kXKeyF, 0, Expect::Beep, {}},
         KeyCase{"ShiftLetterBeeps", Qt::Key_F, kXKeyF, kXShift, Expect::Beep, {}},
         KeyCase{"CapsLockLetterBeeps", Qt::Key_F, kXKeyF, kXLock, Expect::Beep, {}},
@@ -198,6 +206,70 @@ TEST(Recorder, FocusLeavingOrAClickAwayEndsCapturing) {
     EXPECT_TRUE(f.recorder->isCapturing());
     QTest::mousePress(&f.window, Qt::LeftButton, {}, QPoint(area.center().x(), area.bottom() + 6));
     EXPECT_FALSE(f.recorder->isCapturing());
+}
+
+// The keyboard grab keeps a screen locker from locking: every way the session asks for the
+// keyboard ends capturing, and with it the grab and the pause of the shortcuts.
+TEST(Recorder, LockScreenSaverAndIdleTimeEndCapturing) {
+    const struct {
+        const char* name;
+        std::function<void(RecorderFixture&)> happen;
+    } cases[] = {
+        {"lock", [](RecorderFixture& f) { emit f.events.screenLocked(); }},
+        {"screen saver", [](RecorderFixture& f) { emit f.events.screensaverStarted(); }},
+        {"idle limit",
+         [](RecorderFixture& f) { f.timeline.advance(ShortcutRecorder::kIdleLimit); }},
+    };
+    for (const auto& c : cases) {
+        RecorderFixture f;
+        f.startCapturing();
+        ASSERT_TRUE(f.recorder->isCapturing()) << c.name;
+        ASSERT_EQ(QWidget::keyboardGrabber(), f.recorder) << c.name;
+        c.happen(f);
+        EXPECT_FALSE(f.recorder->isCapturing()) << c.name;
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << c.name;
+        EXPECT_FALSE(f.shortcuts.isPaused()) << c.name;
+    }
+}
+
+TEST(Recorder, EveryKeyRestartsTheIdleLimit) {
+    RecorderFixture f;
+    f.startCapturing();
+    f.timeline.advance(ShortcutRecorder::kIdleLimit - 1);
+    // A refused key, then a modifier alone: the user is still at it.
+    f.press(Qt::Key_F, kXKeyF, 0);
+    f.timeline.advance(ShortcutRecorder::kIdleLimit - 1);
+    f.press(Qt::Key_Control, kXControlL, kXControl);
+    f.timeline.advance(ShortcutRecorder::kIdleLimit - 1);
+    EXPECT_TRUE(f.recorder->isCapturing());
+    f.timeline.advance(1);
+    EXPECT_FALSE(f.recorder->isCapturing());
+    // An idle limit left from an earlier capture does not end the next one early.
+    f.startCapturing();
+    f.timeline.advance(ShortcutRecorder::kIdleLimit - 1);
+    EXPECT_TRUE(f.recorder->isCapturing());
+}
+
+TEST(Recorder, AnotherProgramTakingTheFocusFromTheAlertEndsCapturing) {
+    RecorderFixture f;
+    f.heldElsewhere = {*keyCombinationFor({3, 6400})};
+    f.startCapturing();
+    f.press(Qt::Key_F, kXKeyF, kXControl | kXAlt | kXSuper);
+    ASSERT_NE(f.recorder->alert(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.recorder->alert()));
+    ASSERT_TRUE(f.recorder->isCapturing());
+    // Another window takes the focus from the alert; the Settings window's own activation
+    // does not change, it was inactive behind the alert already.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_FALSE(f.recorder->isCapturing());
+    EXPECT_FALSE(f.shortcuts.isPaused());
+    f.alertButton(QStringLiteral("OK"))->click();
+    // Closing the alert does not take the keyboard again.
+    EXPECT_FALSE(f.recorder->isCapturing());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
 }
 
 TEST(Recorder, ActivatingTheWindowDoesNotStartCapturing) {

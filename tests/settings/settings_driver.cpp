@@ -1,7 +1,8 @@
 // The Settings window on the real X server, wired as the program wires it (preferences file,
-// GlobalShortcuts with the X11 registrar, the autostart entry, the popup key watcher), with a
-// stand-in updater. Reports on stdout: "pressed" per flash, "menu-key CODE" for every key that
-// reaches the open menu, and one answer line per command read from stdin:
+// GlobalShortcuts with the X11 registrar, the autostart entry, the popup key watcher, the
+// session's events from the buses), and the program's updater. Reports on stdout: "pressed" per
+// flash, "beeped" per refused key, "menu-key CODE" for every key that reaches the open menu, and
+// one answer line per command read from stdin:
 //   show | recorder-geometry | switch-geometry | switch? | geometry | state | alert-button TEXT |
 //   tab N | menu | menu? | close-menu | quit
 #include <QApplication>
@@ -12,19 +13,23 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QTranslator>
 #include <iostream>
 #include <string>
 
 #include "BuildSettings.h"
-#include "FakeSoftwareUpdater.h"
 #include "platform/JsonPreferencesStore.h"
+#include "platform/x11/QtMainQueue.h"
+#include "platform/x11/X11Clock.h"
 #include "platform/x11/hotkey/X11HotKeyRegistrar.h"
 #include "platform/x11/hotkey/X11KeyboardLayout.h"
+#include "platform/x11/session/DesktopSystemEvents.h"
 #include "platform/xdg/XdgAutostartEntry.h"
 #include "settings/GeneralSettingsPane.h"
 #include "settings/SettingsWindowController.h"
 #include "shortcut/MenuShortcutFilter.h"
 #include "shortcut/ShortcutRecorder.h"
+#include "updater/ui/DesktopUpdater.h"
 #include "tests/support/StdinCommands.h"
 
 using namespace spotlark;
@@ -56,9 +61,15 @@ public:
           entry_(XdgAutostartEntry::defaultDirectory(), QString::fromUtf8(build::kAppId),
                  QCoreApplication::applicationFilePath()),
           launchAtLogin_(entry_),
-          updaterController_(updater_),
+          updater_(store_, clock_, queue_),
+          updaterController_(updater_.updater()),
           menuFilter_(shortcuts_, kShowCursorShortcutName),
-          environment_{launchAtLogin_, updaterController_, shortcuts_, layout_,
+          environment_{launchAtLogin_,
+                       updaterController_,
+                       shortcuts_,
+                       layout_,
+                       events_,
+                       queue_,
                        [](const QUrl& url) { say("opened " + url.toString()); }} {
         shortcuts_.onKeyDown(kShowCursorShortcutName, [] { say(QStringLiteral("pressed")); });
         qApp->installEventFilter(&menuFilter_);
@@ -71,7 +82,11 @@ public:
         const QString command = QString::fromStdString(line);
         SettingsView* view = SettingsWindowController::current();
         if (command == u"show") {
-            SettingsWindowController::show(environment_);
+            SettingsView* shown = SettingsWindowController::show(environment_);
+            if (shown != view) {
+                QObject::connect(shown->generalPane()->recorder(), &ShortcutRecorder::beeped,
+                                 [] { say(QStringLiteral("beeped")); });
+            }
             say(QStringLiteral("shown"));
         } else if (command == u"recorder-geometry" && view) {
             say(widgetGeometry(QStringLiteral("recorder"), view->generalPane()->recorder()));
@@ -153,9 +168,12 @@ private:
     X11KeyboardLayout layout_;
     XdgAutostartEntry entry_;
     LaunchAtLoginController launchAtLogin_;
-    test::FakeSoftwareUpdater updater_;
+    X11Clock clock_;
+    QtMainQueue queue_;
+    DesktopUpdater updater_;
     UpdaterController updaterController_;
     MenuShortcutFilter menuFilter_;
+    DesktopSystemEvents events_;
     SettingsEnvironment environment_;
     QMenu menu_;
     MenuKeyReporter menuKeys_;
@@ -165,12 +183,21 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: settings_driver PREFERENCES_FILE" << std::endl;
+    // Assistive technology lists it by this name, as it lists the program.
+    QCoreApplication::setApplicationName(QStringLiteral("spotlark"));
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: settings_driver PREFERENCES_FILE [CATALOGUE_FOLDER]" << std::endl;
         return 2;
     }
+    // The user's language, from the build's compiled catalogues.
+    QTranslator translator;
+    if (argc == 3 && translator.load(QLocale(), QStringLiteral("spotlark"), QStringLiteral("_"),
+                                     QString::fromLocal8Bit(argv[2]))) {
+        QCoreApplication::installTranslator(&translator);
+    }
     Driver driver(QString::fromLocal8Bit(argv[1]));
-    const spotlark::testing::StdinCommands commands([&](const std::string& line) { driver.run(line); });
+    const spotlark::testing::StdinCommands commands(
+        [&](const std::string& line) { driver.run(line); });
     say(QStringLiteral("ready"));
     return app.exec();
 }

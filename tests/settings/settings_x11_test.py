@@ -12,6 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop import Desktop, Lines, wait_until  # noqa: E402
+from dbusmocks import emit_active_changed, session_call, start_logind_with_session  # noqa: E402
 
 from Xlib import X, XK, display as xdisplay  # noqa: E402
 
@@ -25,10 +26,13 @@ def main(driver, screenshots):
     os.makedirs(screenshots, exist_ok=True)
     with Desktop() as desktop:
         desktop.start_xvfb()
+        desktop.start_bus("system")
+        desktop.start_bus("session")
+        start_logind_with_session(desktop, "c1")
         config = os.path.join(desktop.tmp, "config")
         os.makedirs(config)
         preferences = os.path.join(desktop.tmp, "preferences.json")
-        env = dict(desktop.env, XDG_CONFIG_HOME=config)
+        env = dict(desktop.env, XDG_CONFIG_HOME=config, XDG_SESSION_ID="c1")
         process = desktop.spawn([driver, preferences], stdin=subprocess.PIPE,
                                 stdout=subprocess.PIPE, env=env)
         out = Lines(process.stdout)
@@ -89,6 +93,35 @@ def main(driver, screenshots):
         wait_until(lambda: state()["capturing"] == "0", what="capturing to end")
         assert flashes() == [], "the recorder's own key press flashed"
         assert stored() == STORED_F
+
+        # AltGr has no place in the stored form: AltGr+Ctrl+F is refused, not kept as Ctrl+F.
+        start_capturing()
+        xdotool("key", "ctrl+ISO_Level3_Shift+f")
+        out.expect(r"^beeped$")
+        assert state()["capturing"] == "1" and stored() == STORED_F, (state(), stored())
+        xdotool("key", "Escape")
+        wait_until(lambda: state()["capturing"] == "0", what="Escape to end capturing")
+
+        # A locker needs the keyboard: the session locking, and the screen saver coming on, end
+        # capturing and give the grab up.
+        def keyboard_free():
+            other = xdisplay.Display(desktop.env["DISPLAY"])
+            status = other.screen().root.grab_keyboard(True, X.GrabModeAsync, X.GrabModeAsync,
+                                                       X.CurrentTime)
+            other.ungrab_keyboard(X.CurrentTime)
+            other.close()
+            return status == X.GrabSuccess
+        for name, lock in (("the session locking", lambda: session_call(desktop, "c1", "Lock")),
+                           ("the screen saver", lambda: emit_active_changed(desktop, True))):
+            start_capturing()
+            assert not keyboard_free(), "capturing without the keyboard grab"
+            lock()
+            wait_until(lambda: state()["capturing"] == "0", what=f"{name} to end capturing")
+            assert state()["paused"] == "0"
+            assert keyboard_free(), f"the keyboard still grabbed after {name}"
+        emit_active_changed(desktop, False)
+        command("show", r"^shown$")
+        wait_until(lambda: state()["active"] == "1", what="the window to be active again")
 
         # Another window taking the focus (as a click into another program does) ends
         # capturing and gives the keyboard back: that window receives the next key.

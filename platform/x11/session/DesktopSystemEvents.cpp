@@ -24,6 +24,7 @@ DesktopSystemEvents::DesktopSystemEvents(QDBusConnection systemBus, QDBusConnect
             &SystemEvents::willTerminate);
     connect(&logind_, &LogindWatcher::resumed, this, &SystemEvents::didWake);
     connect(&logind_, &LogindWatcher::unlocked, this, &SystemEvents::screenUnlocked);
+    connect(&logind_, &LogindWatcher::locked, this, &SystemEvents::screenLocked);
     connect(&display_, &DisplayWakeWatcher::displayWoke, this, &SystemEvents::screensDidWake);
     watchScreenSaverService(std::move(sessionBus));
 }
@@ -33,7 +34,11 @@ bool DesktopSystemEvents::isScreenLocked() const {
 }
 
 void DesktopSystemEvents::handleScreenSaverActiveChanged(bool isActive) {
-    if (!isActive) emit screensaverStopped();
+    if (isActive) {
+        emit screensaverStarted();
+    } else {
+        emit screensaverStopped();
+    }
 }
 
 void DesktopSystemEvents::watchScreenSaverService(QDBusConnection sessionBus) {

@@ -65,6 +65,8 @@ void LogindWatcher::watchSession(const QString& path) {
     // the reply and the signals in the order logind sent them.
     bus_.connect(kService, path, kSessionInterface, QStringLiteral("Unlock"), this,
                  SLOT(handleUnlock()));
+    bus_.connect(kService, path, kSessionInterface, QStringLiteral("Lock"), this,
+                 SLOT(handleLock()));
     bus_.connect(kService, path, kPropertiesInterface, QStringLiteral("PropertiesChanged"), this,
                  SLOT(handlePropertiesChanged(QString, QVariantMap, QStringList)));
     readLockedHint();
@@ -92,6 +94,7 @@ void LogindWatcher::applyLockedHint(bool isLocked) {
     const bool wasLocked = isLocked_;
     isLocked_ = isLocked;
     if (wasLocked && !isLocked) emit unlocked();
+    if (!wasLocked && isLocked) emit locked();
 }
 
 void LogindWatcher::handlePrepareForSleep(bool isGoingToSleep) {
@@ -100,6 +103,10 @@ void LogindWatcher::handlePrepareForSleep(bool isGoingToSleep) {
 
 void LogindWatcher::handleUnlock() {
     emit unlocked();
+}
+
+void LogindWatcher::handleLock() {
+    emit locked();
 }
 
 void LogindWatcher::handlePropertiesChanged(const QString& interface, const QVariantMap& changed,

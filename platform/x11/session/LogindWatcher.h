@@ -22,10 +22,13 @@ signals:
     void resumed();
     // The session's Unlock signal, or its LockedHint turning false.
     void unlocked();
+    // The session's Lock signal (a request to its locker), or its LockedHint turning true.
+    void locked();
 
 private slots:
     void handlePrepareForSleep(bool isGoingToSleep);
     void handleUnlock();
+    void handleLock();
     void handlePropertiesChanged(const QString& interface, const QVariantMap& changed,
                                  const QStringList& invalidated);
 
