@@ -54,11 +54,15 @@ void SettingsView::fitSelectedTab() {
     const QMargins margins = layout()->contentsMargins();
     const int horizontal = margins.left() + margins.right();
     int contentWidth = tabBar_->sizeHint().width();
+    int contentMinimum = tabBar_->minimumSizeHint().width();
     for (int i = 0; i < pages_->count(); ++i) {
         contentWidth = std::max(contentWidth, pages_->widget(i)->sizeHint().width());
+        contentMinimum = std::max(contentMinimum, pages_->widget(i)->minimumSizeHint().width());
     }
-    // The same width on every tab; only the height follows the page.
-    const int width = std::min(kMaximumWidth, contentWidth + horizontal);
+    // The same width on every tab; only the height follows the page. A translation whose
+    // texts need more room than kMaximumWidth gets it rather than seeing them cut off.
+    const int width =
+        std::max(std::min(kMaximumWidth, contentWidth + horizontal), contentMinimum + horizontal);
     QWidget* page = pages_->currentWidget();
     const int pageWidth = width - horizontal;
     const int pageHeight =

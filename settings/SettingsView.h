@@ -13,8 +13,8 @@ class GeneralSettingsPane;
 class UpdateSettingsPane;
 
 // The three tabs, General, Update and Donation. The window is as tall as the tab on show
-// needs and never wider than kMaximumWidth. (A QTabWidget would be as tall as its tallest
-// page, so the bar and the pages are laid out here.)
+// needs and no wider than kMaximumWidth unless a translation's texts need more. (A QTabWidget would
+// be as tall as its tallest page, so the bar and the pages are laid out here.)
 class SettingsView final : public QWidget {
     Q_OBJECT
 public:

@@ -19,14 +19,25 @@ UpdateSettingsPane::UpdateSettingsPane(UpdaterController& updater, QWidget* pare
     SettingsForm form(this);
     QFormLayout* section = form.addSection(tr("Spotlark Update"));
 
+    if (updater.isInstalledByPackageManager()) {
+        // Its files are the package manager's: Spotlark may tell of a new version, but a file
+        // it downloaded would be meant for another kind of install.
+        auto* note = new QLabel(tr("Spotlark was installed by your package manager, which also "
+                                   "brings its new versions. Spotlark can tell you of them but "
+                                   "downloads none."),
+                                this);
+        note->setWordWrap(true);
+        note->setTextFormat(Qt::PlainText);
+        section->addRow(note);
+        automaticDownloads_->hide();
+    }
     automaticChecks_->setAccessibleName(automaticChecks_->text());
     automaticDownloads_->setAccessibleName(automaticDownloads_->text());
     section->addRow(automaticChecks_);
-    section->addRow(automaticDownloads_);
+    if (!updater.isInstalledByPackageManager()) section->addRow(automaticDownloads_);
 
-    // The interval labels are shown as they are, untranslated.
     for (const auto& option : checkIntervalOptions) {
-        interval_->addItem(QString::fromLatin1(option.label), option.seconds);
+        interval_->addItem(tr(option.label), option.seconds);
     }
     auto* intervalLabel = new QLabel(tr("Check interval:"), this);
     intervalLabel->setBuddy(interval_);

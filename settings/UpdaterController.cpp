@@ -7,7 +7,8 @@ UpdaterController::UpdaterController(SoftwareUpdater& updater, QObject* parent)
       updater_(updater),
       automaticallyChecksForUpdates_(updater.automaticallyChecksForUpdates()),
       automaticallyDownloadsUpdates_(updater.automaticallyDownloadsUpdates()),
-      updateCheckInterval_(updater.updateCheckInterval()) {}
+      updateCheckInterval_(updater.updateCheckInterval()),
+      isInstalledByPackageManager_(updater.isInstalledByPackageManager()) {}
 
 void UpdaterController::setAutomaticallyChecksForUpdates(bool enabled) {
     automaticallyChecksForUpdates_ = enabled;

@@ -8,14 +8,18 @@
 
 namespace spotlark {
 
-// One choice of the Update tab's interval picker; the label is shown as is.
+// One choice of the Update tab's interval picker; the label is the English source of the
+// text shown, translated under the Update tab's context.
 struct CheckIntervalOption {
     const char* label;
     double seconds;
 };
 
 inline constexpr std::array<CheckIntervalOption, 4> checkIntervalOptions{{
-    {"Hourly", 3600}, {"Daily", 86400}, {"Weekly", 604800}, {"Monthly", 2592000},  // 30 days
+    {QT_TRANSLATE_NOOP("spotlark::UpdateSettingsPane", "Hourly"), 3600},
+    {QT_TRANSLATE_NOOP("spotlark::UpdateSettingsPane", "Daily"), 86400},
+    {QT_TRANSLATE_NOOP("spotlark::UpdateSettingsPane", "Weekly"), 604800},
+    {QT_TRANSLATE_NOOP("spotlark::UpdateSettingsPane", "Monthly"), 2592000},  // 30 days
 }};
 
 // The updater's three preferences as observable properties, read once at construction and
@@ -28,6 +32,8 @@ public:
     bool automaticallyChecksForUpdates() const { return automaticallyChecksForUpdates_; }
     bool automaticallyDownloadsUpdates() const { return automaticallyDownloadsUpdates_; }
     double updateCheckInterval() const { return updateCheckInterval_; }
+    // The package manager brings new versions; read once, it does not change while running.
+    bool isInstalledByPackageManager() const { return isInstalledByPackageManager_; }
 
     // Each one notifies, then writes the value to the updater, also when it is unchanged.
     void setAutomaticallyChecksForUpdates(bool enabled);
@@ -47,6 +53,7 @@ private:
     bool automaticallyChecksForUpdates_;
     bool automaticallyDownloadsUpdates_;
     double updateCheckInterval_;
+    bool isInstalledByPackageManager_;
 };
 
 }  // namespace spotlark

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QWindow>
+#include <algorithm>
 
 #include "shortcut/RecorderKeyRule.h"
 #include "shortcut/ShortcutText.h"
@@ -74,6 +75,25 @@ ShortcutRecorder::~ShortcutRecorder() {
     }
 }
 
+QSize ShortcutRecorder::sizeHint() const {
+    QSize size = QLineEdit::sizeHint();
+    // Qt sizes a line edit for 17 "x" whatever it holds; the rest of its hint is margins.
+    const QFontMetrics metrics = fontMetrics();
+    const int margins = size.width() - 17 * metrics.horizontalAdvance(u'x');
+    int widest = std::max(metrics.horizontalAdvance(tr("Record Shortcut")),
+                          metrics.horizontalAdvance(tr("Press Shortcut")));
+    // The clear button joins the shortcut while capturing; room for it is kept all along, so
+    // that the field does not change its size when capturing starts.
+    const int clearButton = clearAction_->isVisible() ? 0 : size.height();
+    widest = std::max(widest, metrics.horizontalAdvance(text()) + clearButton);
+    size.setWidth(std::max(size.width(), margins + widest));
+    return size;
+}
+
+QSize ShortcutRecorder::minimumSizeHint() const {
+    return QSize(sizeHint().width(), QLineEdit::minimumSizeHint().height());
+}
+
 void ShortcutRecorder::startCapture() {
     if (isCapturing_) return;
     isCapturing_ = true;
@@ -104,6 +124,7 @@ void ShortcutRecorder::refresh() {
     setText(value ? shortcutText(*value, layout_) : QString());
     setPlaceholderText(isCapturing_ ? tr("Press Shortcut") : tr("Record Shortcut"));
     clearAction_->setVisible(isCapturing_ && value.has_value());
+    updateGeometry();
 }
 
 bool ShortcutRecorder::event(QEvent* event) {

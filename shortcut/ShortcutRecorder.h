@@ -34,6 +34,10 @@ public:
     ~ShortcutRecorder() override;
 
     bool isCapturing() const { return isCapturing_; }
+
+    // Wide enough for the shortcut and for both placeholders, in whatever language.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // The conflict alert on screen, if any.
     QMessageBox* alert() const { return alert_; }
 

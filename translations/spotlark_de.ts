@@ -498,6 +498,14 @@
         <source>The update information from the server could not be verified.</source>
         <translation>Die Update-Informationen des Servers konnten nicht geprüft werden.</translation>
     </message>
+    <message>
+        <source>This copy of Spotlark cannot look for updates.</source>
+        <translation>Diese Spotlark-Kopie kann nicht nach Aktualisierungen suchen.</translation>
+    </message>
+    <message>
+        <source>It was built without an update server. New versions come from where you got this one.</source>
+        <translation>Sie wurde ohne Aktualisierungsserver erstellt. Neue Versionen erhalten Sie dort, wo Sie diese bekommen haben.</translation>
+    </message>
 </context>
 <context>
     <name>spotlark::UpdateMessageDialog</name>
@@ -590,6 +598,26 @@
     <message>
         <source>Check interval</source>
         <translation>Prüfintervall</translation>
+    </message>
+    <message>
+        <source>Hourly</source>
+        <translation>Stündlich</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Täglich</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Wöchentlich</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Monatlich</translation>
+    </message>
+    <message>
+        <source>Spotlark was installed by your package manager, which also brings its new versions. Spotlark can tell you of them but downloads none.</source>
+        <translation>Spotlark wurde von Ihrer Paketverwaltung installiert, die auch neue Versionen bringt. Spotlark kann Sie darauf hinweisen, lädt aber nichts herunter.</translation>
     </message>
 </context>
 <context>

@@ -14,7 +14,7 @@ FeedSoftwareUpdater::FeedSoftwareUpdater(PreferencesStore& store, const Clock& c
                                          UpdateNotifier& notifier,
                                          FeedSoftwareUpdaterOptions options, QObject* parent)
     : QObject(parent),
-      preferences_(store),
+      preferences_(store, !options.installedByPackageManager),
       userInterface_(userInterface),
       notifier_(notifier),
       options_(std::move(options)),
@@ -71,12 +71,12 @@ void FeedSoftwareUpdater::checkForUpdatesOnUserRequest() {
 }
 
 bool FeedSoftwareUpdater::canDownload(const Release& release) const {
-    return options_.publicKey && artifactFor(release);
+    return !options_.installedByPackageManager && options_.publicKey && artifactFor(release);
 }
 
 UpdateUserInterface::Offer FeedSoftwareUpdater::offerFor(const Release& release) const {
     if (!options_.publicKey) return UpdateUserInterface::Offer::unverifiedReleasePage;
-    return artifactFor(release) ? UpdateUserInterface::Offer::download
+    return canDownload(release) ? UpdateUserInterface::Offer::download
                                 : UpdateUserInterface::Offer::releasePage;
 }
 

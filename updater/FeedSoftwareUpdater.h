@@ -34,6 +34,9 @@ struct FeedSoftwareUpdaterOptions {
     // Where verified files are kept (the user's download folder).
     QString downloadDirectory;
     UpdateNetworkOptions network;
+    // The package manager owns the installed files: releases are told of, never downloaded,
+    // and scheduled checks start off.
+    bool installedByPackageManager = false;
 };
 
 // The updater: scheduled and user-initiated checks of the release feed, verified downloads,
@@ -53,6 +56,7 @@ public:
     double updateCheckInterval() const override;
     void setUpdateCheckInterval(double seconds) override;
     void checkForUpdatesOnUserRequest() override;
+    bool isInstalledByPackageManager() const override { return options_.installedByPackageManager; }
 
     // When the next scheduled check is due (wall clock); empty while none is planned.
     std::optional<QDateTime> nextScheduledCheckAt() const { return schedule_.dueAt(); }

@@ -20,6 +20,10 @@ public:
     virtual double updateCheckInterval() const = 0;
     virtual void setUpdateCheckInterval(double seconds) = 0;
 
+    // Whether a package manager installed Spotlark and brings its new versions: then nothing
+    // is downloaded, and checks are off until the user turns them on.
+    virtual bool isInstalledByPackageManager() const = 0;
+
     // A check the user asked for: it reports every outcome in its own dialogs, "up to date"
     // and failures included. Returns at once.
     virtual void checkForUpdatesOnUserRequest() = 0;

@@ -13,6 +13,7 @@ struct UpdateError {
         feedSignature,  // the release feed's signature is missing or does not match
         download,       // the file came short, too long, or could not be stored
         verification,   // checksum or signature does not match
+        notConfigured,  // this build was made without an update server; nobody was asked
     };
     Kind kind = Kind::network;
     QString description;

@@ -53,7 +53,7 @@ QNetworkReply* UpdateNetwork::get(const QUrl& url, QDeadlineTimer deadline) {
 
 UpdateError UpdateNetwork::refusedAddress(const QUrl& url) {
     if (isUnconfiguredAddress(url)) {
-        return UpdateError{UpdateError::Kind::network,
+        return UpdateError{UpdateError::Kind::notConfigured,
                            QStringLiteral("This build of Spotlark has no update server: its "
                                           "address, %1, is on the reserved .example domain")
                                .arg(quoted(url))};

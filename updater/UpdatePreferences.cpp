@@ -15,11 +15,12 @@ const QString kNotifiedKey = QStringLiteral("updater.notifiedVersion");
 
 }  // namespace
 
-UpdatePreferences::UpdatePreferences(PreferencesStore& store) : store_(store) {}
+UpdatePreferences::UpdatePreferences(PreferencesStore& store, bool checksByDefault)
+    : store_(store), checksByDefault_(checksByDefault) {}
 
 bool UpdatePreferences::automaticallyChecksForUpdates() const {
     const QJsonValue value = store_.value(kChecksKey);
-    return value.isBool() ? value.toBool() : true;
+    return value.isBool() ? value.toBool() : checksByDefault_;
 }
 
 void UpdatePreferences::setAutomaticallyChecksForUpdates(bool enabled) {

@@ -14,7 +14,8 @@ class UpdatePreferences final {
 public:
     static constexpr double kDefaultCheckInterval = 86400;
 
-    explicit UpdatePreferences(PreferencesStore& store);
+    // `checksByDefault`: whether scheduled checks are on while the user has not chosen.
+    explicit UpdatePreferences(PreferencesStore& store, bool checksByDefault = true);
 
     bool automaticallyChecksForUpdates() const;
     void setAutomaticallyChecksForUpdates(bool enabled);
@@ -37,6 +38,7 @@ public:
 
 private:
     PreferencesStore& store_;
+    bool checksByDefault_;
 };
 
 }  // namespace spotlark

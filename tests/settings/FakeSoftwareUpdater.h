@@ -25,6 +25,7 @@ public:
         intervalWrites.push_back(seconds);
     }
     void checkForUpdatesOnUserRequest() override { ++userChecks; }
+    bool isInstalledByPackageManager() const override { return packageManaged; }
 
     int writes() const {
         return int(checkWrites.size() + downloadWrites.size() + intervalWrites.size());
@@ -37,6 +38,7 @@ public:
     std::vector<bool> downloadWrites;
     std::vector<double> intervalWrites;
     int userChecks = 0;
+    bool packageManaged = false;
 };
 
 }  // namespace spotlark::test

@@ -194,6 +194,24 @@ TEST(UpdatePane, StartsFromTheControllerAndGreysOutWithAutomaticChecksOff) {
     EXPECT_FALSE(pane.intervalPicker()->isEnabled());
 }
 
+TEST(UpdatePane, InstalledByThePackageManagerItSaysSoAndOffersNoDownloads) {
+    for (const bool managed : {false, true}) {
+        Environment e;
+        e.softwareUpdater.packageManaged = managed;
+        UpdaterController updater(e.softwareUpdater);
+        UpdateSettingsPane pane(updater);
+        pane.show();
+        bool noted = false;
+        for (auto* label : pane.findChildren<QLabel*>()) {
+            noted |= label->isVisible() && label->text().contains("package manager");
+        }
+        EXPECT_EQ(noted, managed);
+        EXPECT_EQ(pane.automaticDownloadsSwitch()->isVisible(), !managed);
+        EXPECT_TRUE(pane.automaticChecksSwitch()->isVisible());
+        EXPECT_TRUE(pane.checkNowButton()->isVisible());
+    }
+}
+
 TEST(UpdatePane, IntervalPickerListsTheFourChoicesAndWritesThrough) {
     Environment e;
     e.softwareUpdater.interval = 1000;  // none of the choices

@@ -235,6 +235,22 @@ def main(driver, screenshots):
             if name:
                 screenshot(name)
 
+        # This build has no update server, and "Check for Updates…" says so, not that a server
+        # could not be reached.
+        command("tab 1", r"^tab shown$")
+        command("check-updates", r"^checking$")
+
+        def dialog_texts():
+            process.stdin.write(b"dialog\n")
+            process.stdin.flush()
+            texts = []
+            while (line := out.expect(r"^dialog")) != "dialog done":
+                texts.append(line[len("dialog-text "):])
+            return texts if any("update" in text for text in texts) else None
+        texts = wait_until(dialog_texts, what="the updater's answer")
+        assert "This copy of Spotlark cannot look for updates." in texts, texts
+        assert not any("could not be reached" in text for text in texts), texts
+
         process.stdin.write(b"quit\n")
         process.stdin.flush()
         assert process.wait(10) == 0

@@ -217,13 +217,13 @@ UpdateNetworkOptions trusting(UpdateNetworkOptions options) {
 struct Session {
     Session(const QString& feed, MemoryPreferencesStore& store, VirtualTimeline& timeline,
             std::optional<QByteArray> key = environment->publicKey, QUrl feedUrl = QUrl(),
-            UpdateNetworkOptions network = {})
+            UpdateNetworkOptions network = {}, bool installedByPackageManager = false)
         : timeline(timeline),
           updater(store, timeline, timeline, windows, notifier,
                   FeedSoftwareUpdaterOptions{
                       feedUrl.isEmpty() ? environment->server->url("/" + feed) : feedUrl,
                       QStringLiteral("1.0.0"), std::move(key), kArchitecture, downloads.path(),
-                      trusting(std::move(network))}) {
+                      trusting(std::move(network)), installedByPackageManager}) {
         windows.watchedDirectory = downloads.path();
     }
 
@@ -517,6 +517,34 @@ TEST(KeylessBuild, ChecksAndOffersTheReleasePage) {
     QCoreApplication::processEvents();
     EXPECT_EQ(session.lastShown(), "available 2.0.0 (unverified release page)");
     EXPECT_TRUE(filesIn(session.downloads.path()).isEmpty());
+}
+
+// The package manager owns the files: a new version is told of, nothing is downloaded, also
+// when the user asked for automatic downloads, and scheduled checks start off.
+TEST(PackageManagedInstall, TellsOfNewVersionsAndDownloadsNone) {
+    MemoryPreferencesStore store;
+    VirtualTimeline timeline;
+    {
+        Session session("newer.json", store, timeline, environment->publicKey, QUrl(), {}, true);
+        EXPECT_FALSE(session.updater.automaticallyChecksForUpdates());
+        EXPECT_TRUE(session.updater.isInstalledByPackageManager());
+        ASSERT_TRUE(session.userCheck());
+        EXPECT_EQ(session.lastShown(), "available 2.0.0 (release page)");
+        session.windows.choose(Choice::download);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(filesIn(session.downloads.path()).isEmpty());
+
+        session.updater.setAutomaticallyChecksForUpdates(true);
+        session.updater.setAutomaticallyDownloadsUpdates(true);
+        ASSERT_TRUE(session.scheduledCheck(store));
+        EXPECT_EQ(session.notifier.summaries, QStringList{"Spotlark 2.0.0 is available"});
+        EXPECT_TRUE(filesIn(session.downloads.path()).isEmpty());
+    }
+    // Installed otherwise, checks start on.
+    MemoryPreferencesStore fresh;
+    Session ordinary("newer.json", fresh, timeline);
+    EXPECT_TRUE(ordinary.updater.automaticallyChecksForUpdates());
+    EXPECT_FALSE(ordinary.updater.isInstalledByPackageManager());
 }
 
 TEST(ScheduledCheck, TellsOfANewVersionOnceAndOpensItsDialogOnClick) {

@@ -8,6 +8,7 @@
 #include "BuildSettings.h"
 #include "updater/Ed25519.h"
 #include "updater/FeedSoftwareUpdater.h"
+#include "updater/PackageManagedInstall.h"
 #include "updater/UpdaterLogging.h"
 #include "updater/ui/DesktopNotifier.h"
 #include "updater/ui/UpdateWindowController.h"
@@ -41,9 +42,10 @@ DesktopUpdater::DesktopUpdater(PreferencesStore& store, const Clock& clock, Main
                                                   QString::fromUtf8(build::kAppId))),
       updater_(std::make_unique<FeedSoftwareUpdater>(
           store, clock, queue, *windows_, *notifier_,
-          FeedSoftwareUpdaterOptions{releaseFeedEndpoint(), QString::fromUtf8(build::kVersion),
-                                     buildPublicKey(), QSysInfo::buildCpuArchitecture(),
-                                     downloadDirectory(), UpdateNetworkOptions{}})) {}
+          FeedSoftwareUpdaterOptions{
+              releaseFeedEndpoint(), QString::fromUtf8(build::kVersion), buildPublicKey(),
+              QSysInfo::buildCpuArchitecture(), downloadDirectory(), UpdateNetworkOptions{},
+              isInstalledByPackageManager(QCoreApplication::applicationFilePath())})) {}
 
 DesktopUpdater::~DesktopUpdater() = default;
 

@@ -20,8 +20,21 @@ QString failureHeadline(UpdateError::Kind kind) {
             return UpdateDialogFrame::tr("The update could not be downloaded.");
         case UpdateError::Kind::verification:
             return UpdateDialogFrame::tr("The update failed verification and was deleted.");
+        case UpdateError::Kind::notConfigured:
+            return UpdateDialogFrame::tr("This copy of Spotlark cannot look for updates.");
     }
     return {};
+}
+
+// What the user reads under the headline. An unconfigured build is no fault to explain in
+// technical terms: the log keeps the address it has.
+QString failureMessage(const UpdateError& error) {
+    if (error.kind == UpdateError::Kind::notConfigured) {
+        return UpdateDialogFrame::tr(
+            "It was built without an update server. New versions come from where you got "
+            "this one.");
+    }
+    return error.description;
 }
 
 }  // namespace
@@ -44,7 +57,7 @@ UpdateMessageDialog* UpdateMessageDialog::upToDate(const QString& currentVersion
 UpdateMessageDialog* UpdateMessageDialog::failure(const UpdateError& error) {
     auto* dialog =
         new UpdateMessageDialog(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning),
-                                failureHeadline(error.kind), error.description);
+                                failureHeadline(error.kind), failureMessage(error));
     dialog->setWindowTitle(tr("Update Error"));
     return dialog;
 }

@@ -9,8 +9,9 @@
 namespace spotlark {
 
 // The session's events on a Linux desktop: logind for resume and the lock, the freedesktop
-// screen saver service for its end, the X screen saver for the display waking. Whatever is
-// missing stays silent (and the screen counts as unlocked); nothing here blocks on the bus.
+// screen saver service for its start and end, the X screen saver for the display waking.
+// Whatever is missing stays silent (and the screen counts as unlocked); nothing here blocks on
+// the bus.
 class DesktopSystemEvents final : public SystemEvents {
     Q_OBJECT
 public:
