@@ -23,6 +23,7 @@
 #include "platform/x11/motion/X11MotionMonitor.h"
 #include "platform/x11/session/DesktopSystemEvents.h"
 #include "platform/xdg/XdgAutostartEntry.h"
+#include "render/StyleView.h"
 #include "settings/LaunchAtLoginController.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/UpdaterController.h"
@@ -60,8 +61,15 @@ SpotlarkApp::SpotlarkApp()
     qApp->installEventFilter(menuShortcutFilter_.get());
     appDelegate_ = std::make_unique<AppDelegate>(*store_);
     overlayController_ = std::make_unique<CursorOverlayController>(EngineEnvironment{
-        *clock_, *queue_, *animator_, *pointer_, *systemCursor_, *store_, *events_, *shortcuts_,
-        [] { return std::make_shared<X11OverlaySurface>(); }, motionMonitor_.get()});
+        *clock_, *queue_, *animator_, *pointer_, *systemCursor_, *store_, *events_,
+        [this](std::function<void()> handler) {
+            shortcuts_->onKeyDown(kShowCursorShortcutName, std::move(handler));
+        },
+        [] { return std::make_shared<X11OverlaySurface>(); },
+        [](CursorStyle style) -> std::unique_ptr<OverlayContent> {
+            return makeStyleView(style, {});
+        },
+        motionMonitor_.get()});
     panelController_ = std::make_unique<PanelController>(*overlayController_,
                                                          appDelegate_->announcementViewModel());
     launchAtLoginController_ = std::make_unique<LaunchAtLoginController>(*autostartEntry_);

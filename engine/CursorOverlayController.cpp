@@ -11,7 +11,6 @@
 #include "platform/PreferencesStore.h"
 #include "platform/SystemCursor.h"
 #include "platform/SystemEvents.h"
-#include "shortcut/KeyboardShortcuts.h"
 
 namespace spotlark {
 namespace {
@@ -46,7 +45,7 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
     connectMotionMonitor();
 
     QPointer<CursorOverlayController> self(this);
-    env_.shortcuts.onKeyDown(kShowCursorShortcutName, [self] {
+    env_.onFlashShortcut([self] {
         if (self) self->flash();
     });
     env_.systemCursor.setRestoredHandler([self] {

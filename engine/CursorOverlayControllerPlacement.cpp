@@ -15,7 +15,7 @@ void CursorOverlayController::rebuildContent() {
     if (!window_) return;
     const QRectF frame = window_->frame();
     setWindowFrame({frame.topLeft(), currentOverlaySize()}, true);
-    window_->installContent(style_);
+    window_->installContent(env_.makeContent(style_));
     window_->invalidateShadow();
     placeOverlay(currentPointerOrLastKnown());
 }

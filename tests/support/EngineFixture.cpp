@@ -20,21 +20,27 @@ void EngineFixture::setDefaultSampling(Sampling sampling) {
 }
 
 CursorOverlayController& EngineFixture::start() {
-    EngineEnvironment environment{timeline,
-                                  timeline,
-                                  animator,
-                                  pointer,
-                                  cursor,
-                                  store,
-                                  events,
-                                  shortcuts,
-                                  [this]() -> std::shared_ptr<OverlaySurface> {
-                                      auto surface = std::make_shared<FakeOverlaySurface>(
-                                          surfaces, surfacesFollow, &timeline, &pointer);
-                                      lastSurface_ = surface;
-                                      return surface;
-                                  },
-                                  sampling == Sampling::parksWhenResting ? &motion : nullptr};
+    EngineEnvironment environment{
+        timeline,
+        timeline,
+        animator,
+        pointer,
+        cursor,
+        store,
+        events,
+        [this](std::function<void()> handler) {
+            shortcuts.onKeyDown(kShowCursorShortcutName, std::move(handler));
+        },
+        [this]() -> std::shared_ptr<OverlaySurface> {
+            auto surface =
+                std::make_shared<FakeOverlaySurface>(surfaces, surfacesFollow, &timeline, &pointer);
+            lastSurface_ = surface;
+            return surface;
+        },
+        [](CursorStyle style) -> std::unique_ptr<OverlayContent> {
+            return std::make_unique<FakeOverlayContent>(style);
+        },
+        sampling == Sampling::parksWhenResting ? &motion : nullptr};
     engine_ = std::make_unique<CursorOverlayController>(std::move(environment));
     return *engine_;
 }
