@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include "engine/OverlayGeometry.h"
+#include "engine/PolledSampling.h"
+#include "engine/PushedSampling.h"
 #include "platform/MainQueue.h"
 #include "platform/MotionMonitor.h"
 #include "platform/OverlaySurface.h"
@@ -42,8 +44,6 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
     connect(&env_.events, &SystemEvents::screensaverStopped, this,
             &CursorOverlayController::handleScreenUnlocked);
 
-    connectMotionMonitor();
-
     QPointer<CursorOverlayController> self(this);
     env_.onFlashShortcut([self] {
         if (self) self->flash();
@@ -56,10 +56,10 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
     if (!(storedEnabled.isBool() && !storedEnabled.toBool())) enable();
 }
 
-// The window and the system cursor are left alone: termination restores them. A parked
-// sampler's watch would keep the monitor waking up for nobody.
+// The window and the system cursor are left alone: termination restores them. The schedule
+// goes first, while what it stops is still there.
 CursorOverlayController::~CursorOverlayController() {
-    stopParking();
+    schedule_.reset();
 }
 
 void CursorOverlayController::handleRealCursorRestored() {
@@ -108,17 +108,14 @@ void CursorOverlayController::setCooldownDuration(double seconds) {
     cooldownDuration_ = seconds;
     emit cooldownDurationChanged();
     env_.store.setValue(kCooldownDurationKey, seconds);
-    // The running timer reads the new value at its next tick; a parked one must move its
-    // deadline.
-    if (isSamplingParked_) armCooldownDeadline();
+    if (schedule_) schedule_->cooldownChanged();
 }
 
 void CursorOverlayController::enable() {
     if (isEnabled_) return;
     window_ = env_.makeSurface();
     rebuildContent();
-    enabledAt_ = env_.clock.now();
-    startPollTimer();
+    startSampling();
     setEnabledFlag(true);
 }
 
@@ -134,19 +131,28 @@ void CursorOverlayController::setEnabledFlag(bool enabled) {
     env_.store.setValue(kIsEnabledKey, enabled);
 }
 
-void CursorOverlayController::startPollTimer() {
-    pollTimerStartedAt_ = env_.clock.now();
-    QPointer<CursorOverlayController> self(this);
-    pollTimer_ = env_.queue.repeat(kSamplingInterval, [self] {
-        if (self) self->sample();
-    });
+// A monitor that reports every move, a program's too, tells where the pointer is whenever that
+// matters, and nothing needs to look at it on a timer.
+void CursorOverlayController::startSampling() {
+    SamplingClient& client = *this;
+    MotionMonitor* monitor = env_.motionMonitor;
+    if (monitor && monitor->isAvailable() && monitor->reportsEveryMove()) {
+        schedule_ = std::make_unique<PushedSampling>(client, env_.clock, env_.queue, *monitor);
+    } else {
+        schedule_ = std::make_unique<PolledSampling>(client, env_.clock, env_.queue, monitor);
+    }
 }
 
-void CursorOverlayController::sample() {
-    tick();
-    syncMotionFollowing();
-    parkIfResting();
-    holdSamplingWhileFollowing();
+bool CursorOverlayController::hasPollTimer() const {
+    return schedule_ && schedule_->hasTimer();
+}
+
+bool CursorOverlayController::isSamplingParked() const {
+    return schedule_ && schedule_->isParked();
+}
+
+bool CursorOverlayController::isSamplingParkedWhileShown() const {
+    return schedule_ && schedule_->isParkedWhileShown();
 }
 
 QSizeF CursorOverlayController::currentOverlaySize() const {

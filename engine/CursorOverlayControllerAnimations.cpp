@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/CursorOverlayController.h"
+#include "engine/SamplingSchedule.h"
 #include "platform/Animator.h"
 #include "platform/MainQueue.h"
 #include "platform/OverlaySurface.h"
@@ -27,9 +28,9 @@ void CursorOverlayController::fadeIn() {
 
 void CursorOverlayController::shrinkOut() {
     if (!window_) return;
-    // The samples follow the shrink (a move may cut it short) and the rest after it, which a
+    // The looks follow the shrink (a move may cut it short) and the rest after it, which a
     // sampler parked on the shown overlay does not.
-    resumeSampling();
+    if (schedule_) schedule_->watchClosely();
     isShrinkingOut_ = true;
     isCooldownSatisfied_ = false;
     forcedVisibleUntil_.reset();

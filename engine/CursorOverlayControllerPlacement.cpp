@@ -2,6 +2,7 @@
 // the arrow, and tear-down.
 #include "engine/CursorOverlayController.h"
 #include "engine/OverlayGeometry.h"
+#include "engine/SamplingSchedule.h"
 #include "platform/Animator.h"
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
@@ -33,8 +34,8 @@ void CursorOverlayController::placeOverlay(QPointF pointer) {
 
 // While the overlay is on screen and keeps its size, the platform keeps it on the pointer as
 // devices move it, between samples, up to 8 ms sooner. Only the window moves: what the
-// movement means (the hide delay, the system cursor) stays the samples' to decide, on their own
-// clock, even while they pause for a fast device (CursorOverlayControllerHeldSampling.cpp).
+// movement means (the hide delay, the system cursor) stays the looks' to decide, on their own
+// clock, even while they pause for a fast device (PolledSampling.cpp).
 void CursorOverlayController::syncMotionFollowing() {
     if (!window_) return;
     window_->setFollowsPointer(
@@ -43,8 +44,12 @@ void CursorOverlayController::syncMotionFollowing() {
             : std::nullopt);
 }
 
+bool CursorOverlayController::isShown() const {
+    return window_ && window_->isVisible() && !isShrinkingOut_;
+}
+
 bool CursorOverlayController::isFollowingPointer() const {
-    return window_ && window_->isVisible() && !isShrinkingOut_ && !isPulsing_;
+    return isShown() && !isPulsing_;
 }
 
 QRectF CursorOverlayController::anchoredFrame(QSizeF size) const {
@@ -54,8 +59,8 @@ QRectF CursorOverlayController::anchoredFrame(QSizeF size) const {
 
 void CursorOverlayController::showOverlay() {
     if (!window_) return;
-    // From here on the overlay is on screen, where the pointer is sampled without pause.
-    resumeSampling();
+    // From here on the overlay is on screen, where the pointer is watched closely.
+    if (schedule_) schedule_->watchClosely();
     isShrinkingOut_ = false;
     if (!window_->isVisible()) {
         setWindowFrame({window_->frame().topLeft(), currentOverlaySize()}, false);
@@ -93,9 +98,7 @@ void CursorOverlayController::restoreRealCursor() {
 }
 
 void CursorOverlayController::tearDown() {
-    pollTimer_.reset();
-    stopParking();
-    stopHoldingSampling();
+    schedule_.reset();
     if (window_) {
         window_->orderOut();
         window_.reset();

@@ -1,4 +1,6 @@
-// The 120 Hz sample of the pointer and the visibility decision it drives.
+// A look at the pointer and the visibility decision it drives, and what the sampling schedule
+// needs to know to time the next look.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/CursorOverlayController.h"
@@ -9,12 +11,12 @@
 
 namespace spotlark {
 
-void CursorOverlayController::tick() {
+void CursorOverlayController::look(std::optional<QPointF> reported) {
     if (!window_) return;
     // Where following last put the overlay is where the pointer was at the last device
     // motion: no need to ask again.
-    const std::optional<QPointF> followed = window_->takeFollowedPointer();
-    const QPointF pointer = followed ? *followed : env_.pointer.position();
+    if (!reported) reported = window_->takeFollowedPointer();
+    const QPointF pointer = reported ? *reported : env_.pointer.position();
     double distance = 0.0;
     if (lastMouseLocation_) {
         distance = std::hypot(pointer.x() - lastMouseLocation_->x(),
@@ -41,7 +43,7 @@ void CursorOverlayController::tick() {
         return;
     }
 
-    // Measures the rest before this sample: lastMovedAt_ is not yet updated for it.
+    // Measures the rest before this look: lastMovedAt_ is not yet updated for it.
     if (!isCooldownSatisfied_ && hasElapsed(lastMovedAt_, cooldownDuration_, now)) {
         isCooldownSatisfied_ = true;
     }
@@ -61,6 +63,31 @@ void CursorOverlayController::tick() {
         return;
     }
     if (!isCooldownSatisfied_) accumulatedWakeDistance_ = 0.0;
+}
+
+void CursorOverlayController::keepOnTop() {
+    if (!window_) return;
+    window_->orderFront();
+    lastOrderedFrontAt_ = env_.clock.now();
+    syncMotionFollowing();
+}
+
+void CursorOverlayController::noteMovedAt(Instant instant) {
+    lastMovedAt_ = std::max(lastMovedAt_, instant);
+}
+
+std::optional<Instant> CursorOverlayController::hideTime() const {
+    Instant hideAt = lastMovedAt_ + kHideDelay;
+    if (forcedVisibleUntil_) {
+        if (!std::isfinite(*forcedVisibleUntil_)) return std::nullopt;
+        hideAt = std::max(hideAt, *forcedVisibleUntil_);
+    }
+    return hideAt;
+}
+
+std::optional<Instant> CursorOverlayController::cooldownEndsAt() const {
+    if (isCooldownSatisfied_) return std::nullopt;
+    return lastMovedAt_ + cooldownDuration_;
 }
 
 }  // namespace spotlark

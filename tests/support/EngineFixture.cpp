@@ -40,7 +40,8 @@ CursorOverlayController& EngineFixture::start() {
         [](CursorStyle style) -> std::unique_ptr<OverlayContent> {
             return std::make_unique<FakeOverlayContent>(style);
         },
-        sampling == Sampling::parksWhenResting ? &motion : nullptr};
+        sampling == Sampling::continuous ? nullptr : &motion};
+    motion.everyMove = sampling == Sampling::pushed;
     engine_ = std::make_unique<CursorOverlayController>(std::move(environment));
     return *engine_;
 }
@@ -68,6 +69,7 @@ void EngineFixture::move(double dx, double dy, int steps) {
 void EngineFixture::deviceMove(double dx, double dy) {
     pointer.moveBy(dx, dy);
     motion.reportRawMotion();
+    motion.reportMove(pointer.at);
     if (FakeOverlaySurface* surface = window()) surface->followPointer(pointer.at);
 }
 
