@@ -65,7 +65,7 @@ CursorOverlayController::~CursorOverlayController() {
 void CursorOverlayController::handleRealCursorRestored() {
     // No hide is outstanding any more: the next movement under the arrow hides the pointer
     // again, and no show is owed.
-    isRealCursorHidden_ = false;
+    presenter_.forgetHiddenCursor();
 }
 
 void CursorOverlayController::loadSettings() {
@@ -79,21 +79,23 @@ void CursorOverlayController::loadSettings() {
 
 void CursorOverlayController::setScale(double scale) {
     scale_ = scale;
+    presenter_.setLook(style_, scale_);
     emit scaleChanged();
     env_.store.setValue(kScaleKey, scale);
-    if (window_) {
-        rebuildContent();
+    if (presenter_.window()) {
+        presenter_.rebuildContent(lastMouseLocation_);
         revealAtPointer();
     }
 }
 
 void CursorOverlayController::setStyle(CursorStyle style) {
     style_ = style;
+    presenter_.setLook(style_, scale_);
     emit styleChanged();
     env_.store.setValue(kStyleKey, rawValue(style));
-    restoreRealCursor();
-    if (window_) {
-        rebuildContent();
+    presenter_.restoreRealCursor();
+    if (presenter_.window()) {
+        presenter_.rebuildContent(lastMouseLocation_);
         revealAtPointer();
     }
 }
@@ -113,8 +115,8 @@ void CursorOverlayController::setCooldownDuration(double seconds) {
 
 void CursorOverlayController::enable() {
     if (isEnabled_) return;
-    window_ = env_.makeSurface();
-    rebuildContent();
+    presenter_.open();
+    presenter_.rebuildContent(lastMouseLocation_);
     startSampling();
     setEnabledFlag(true);
 }
@@ -156,7 +158,7 @@ bool CursorOverlayController::isSamplingParkedWhileShown() const {
 }
 
 QSizeF CursorOverlayController::currentOverlaySize() const {
-    return overlaySize(style_, scale_);
+    return presenter_.restingSize();
 }
 
 }  // namespace spotlark

@@ -10,6 +10,7 @@
 #include "engine/CursorStyle.h"
 #include "engine/EngineEnvironment.h"
 #include "engine/GenerationToken.h"
+#include "engine/OverlayPresenter.h"
 #include "engine/SamplingClient.h"
 #include "platform/Clock.h"
 
@@ -25,7 +26,7 @@ class WorkItem;
 //
 // When it looks at the pointer is its sampling schedule's to say: polled samples where only
 // reading the pointer tells where it is, reports where the platform's motion monitor sees
-// every move.
+// every move. How the overlay gets on the screen is its presenter's.
 class CursorOverlayController final : public QObject, private SamplingClient {
     Q_OBJECT
 public:
@@ -58,23 +59,23 @@ public:
     void handleRealCursorRestored();
 
     // State, for the panel and for tests.
-    bool hasWindow() const { return window_ != nullptr; }
+    bool hasWindow() const { return presenter_.window() != nullptr; }
     // The sampling timer exists, running or parked.
     bool hasPollTimer() const;
     bool isSamplingParked() const;
     // Parked on the shown overlay, waiting for its hide time or the pointer's next move.
     bool isSamplingParkedWhileShown() const;
-    bool isRealCursorHidden() const { return isRealCursorHidden_; }
-    bool isShrinkingOut() const { return isShrinkingOut_; }
-    bool isPulsing() const { return isPulsing_; }
+    bool isRealCursorHidden() const { return presenter_.isRealCursorHidden(); }
+    bool isShrinkingOut() const { return presenter_.isShrinkingOut(); }
+    bool isPulsing() const { return presenter_.isPulsing(); }
     bool isCooldownSatisfied() const { return isCooldownSatisfied_; }
     bool isWakeRevealPending() const { return isWakeRevealPending_; }
     double accumulatedWakeDistance() const { return accumulatedWakeDistance_; }
     std::optional<Instant> forcedVisibleUntil() const { return forcedVisibleUntil_; }
     Instant lastMovedAt() const override { return lastMovedAt_; }
     std::optional<QPointF> lastMouseLocation() const { return lastMouseLocation_; }
-    GenerationToken pulseToken() const { return pulseToken_; }
-    GenerationToken shrinkToken() const { return shrinkToken_; }
+    GenerationToken pulseToken() const { return presenter_.pulseToken(); }
+    GenerationToken shrinkToken() const { return presenter_.shrinkToken(); }
     QSizeF currentOverlaySize() const;
 
 signals:
@@ -96,11 +97,11 @@ private:
 
     // What a sampling schedule sees (SamplingClient).
     void look(std::optional<QPointF> pointer) override;
-    void syncFollowing() override { syncMotionFollowing(); }
-    void keepOnTop() override;
-    OverlaySurface* surface() const override { return window_.get(); }
-    bool isShown() const override;
-    bool isFollowingPointer() const override;
+    void syncFollowing() override { presenter_.syncFollowing(); }
+    void keepOnTop() override { presenter_.keepOnTop(); }
+    OverlaySurface* surface() const override { return presenter_.window(); }
+    bool isShown() const override { return presenter_.isShown(); }
+    bool isFollowingPointer() const override { return presenter_.isFollowingPointer(); }
     bool sawMotionAtLastLook() const override { return didLastTickSeeMotion_; }
     std::optional<QPointF> lastPointer() const override { return lastMouseLocation_; }
     void setLastPointer(QPointF pointer) override { lastMouseLocation_ = pointer; }
@@ -108,29 +109,11 @@ private:
     std::optional<Instant> hideTime() const override;
     std::optional<Instant> cooldownEndsAt() const override;
 
-    void syncMotionFollowing();
-
-    // Window and placement.
-    void rebuildContent();
-    void placeOverlay(QPointF pointer);
-    QRectF anchoredFrame(QSizeF size) const;
+    // Reveals and dismissals.
     void showOverlay();
     void revealAtPointer();
-    void hideRealCursor();
-    void restoreRealCursor();
-    void tearDown();
-    void setWindowFrame(const QRectF& frame, bool redisplay);
-    QPointF currentPointerOrLastKnown();
-
-    // Animations.
-    void fadeIn();
     void shrinkOut();
-    void pulse();
-    void runPulseStep(std::size_t step, std::int64_t token);
-    void animatePulseStep(Duration duration);
-    // After a frame set directly during a pulse: the step goes on from the new frame, towards
-    // its keyframe of the current size, in the time it has left.
-    void continuePulseStep();
+    void tearDown();
 
     // Wake reveals.
     bool isScreenLocked() const;
@@ -144,7 +127,7 @@ private:
     CursorStyle style_ = CursorStyle::enlarge;
     double movementThreshold_ = 350.0;
     double cooldownDuration_ = 15.0;
-    std::shared_ptr<OverlaySurface> window_;
+    OverlayPresenter presenter_{env_};
     // While enabled.
     std::unique_ptr<SamplingSchedule> schedule_;
     std::optional<QPointF> lastMouseLocation_;
@@ -152,18 +135,9 @@ private:
     bool isCooldownSatisfied_ = false;
     Instant lastMovedAt_ = kDistantPast;
     bool didLastTickSeeMotion_ = false;
-    bool isRealCursorHidden_ = false;
-    bool isShrinkingOut_ = false;
-    bool isPulsing_ = false;
     std::optional<Instant> forcedVisibleUntil_;
     bool isWakeRevealPending_ = false;
     std::unique_ptr<WorkItem> wakeUnlockTimeoutWorkItem_;
-    GenerationToken pulseToken_;
-    GenerationToken shrinkToken_;
-    std::size_t pulseStep_ = 0;
-    Instant pulseStepEndsAt_ = kDistantPast;
-    GenerationToken pulseStepAnimation_;
-    Instant lastOrderedFrontAt_ = kDistantPast;
 };
 
 }  // namespace spotlark

@@ -12,10 +12,11 @@
 namespace spotlark {
 
 void CursorOverlayController::look(std::optional<QPointF> reported) {
-    if (!window_) return;
+    OverlaySurface* window = presenter_.window();
+    if (!window) return;
     // Where following last put the overlay is where the pointer was at the last device
     // motion: no need to ask again.
-    if (!reported) reported = window_->takeFollowedPointer();
+    if (!reported) reported = window->takeFollowedPointer();
     const QPointF pointer = reported ? *reported : env_.pointer.position();
     double distance = 0.0;
     if (lastMouseLocation_) {
@@ -26,16 +27,13 @@ void CursorOverlayController::look(std::optional<QPointF> reported) {
     didLastTickSeeMotion_ = distance > 0.0;
     const Instant now = env_.clock.now();
 
-    if (window_->isVisible() && !isShrinkingOut_) {
-        if (hasElapsed(lastOrderedFrontAt_, kReorderFrontPeriod, now)) {
-            window_->orderFront();
-            lastOrderedFrontAt_ = now;
-        }
+    if (presenter_.isShown()) {
+        presenter_.keepOnTopIfDue();
         if (distance > 0.0) {
             // During a pulse the window stays put; it catches up at the next movement after.
-            if (!isPulsing_) placeOverlay(pointer);
+            if (!presenter_.isPulsing()) presenter_.place(pointer);
             lastMovedAt_ = now;
-            hideRealCursor();
+            presenter_.hideRealCursor();
             return;
         }
         if (!hasElapsed(lastMovedAt_, kHideDelay, now)) return;
@@ -56,20 +54,13 @@ void CursorOverlayController::look(std::optional<QPointF> reported) {
         accumulatedWakeDistance_ += distance;
         if (accumulatedWakeDistance_ >= movementThreshold_) {
             accumulatedWakeDistance_ = 0.0;
-            placeOverlay(pointer);
+            presenter_.place(pointer);
             showOverlay();
-            hideRealCursor();
+            presenter_.hideRealCursor();
         }
         return;
     }
     if (!isCooldownSatisfied_) accumulatedWakeDistance_ = 0.0;
-}
-
-void CursorOverlayController::keepOnTop() {
-    if (!window_) return;
-    window_->orderFront();
-    lastOrderedFrontAt_ = env_.clock.now();
-    syncMotionFollowing();
 }
 
 void CursorOverlayController::noteMovedAt(Instant instant) {
