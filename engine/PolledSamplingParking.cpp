@@ -17,6 +17,7 @@
 #include "engine/ElapsedTime.h"
 #include "engine/PolledSampling.h"
 #include "engine/SamplingClient.h"
+#include "engine/ScheduleAt.h"
 #include "platform/MainQueue.h"
 #include "platform/MotionMonitor.h"
 #include "platform/OverlaySurface.h"
@@ -186,11 +187,9 @@ void PolledSampling::armCooldownDeadline(Duration minimumDelay) {
     if (!isSamplingParked_ || isParkedShown_) return;
     const std::optional<Instant> endsAt = client_.cooldownEndsAt();
     if (!endsAt) return;
-    const Duration delay = *endsAt - clock_.now();
     // An infinite or undefined cooldown is never met by resting.
-    if (!std::isfinite(delay)) return;
     QPointer<PolledSampling> self(this);
-    cooldownDeadline_ = queue_.schedule(std::max(delay, minimumDelay), [self] {
+    cooldownDeadline_ = scheduleAt(queue_, clock_.now(), *endsAt, minimumDelay, [self] {
         if (self) self->runCooldownDeadline();
     });
 }

@@ -1,12 +1,11 @@
 #include "engine/PushedSampling.h"
 
 #include <QPointer>
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "engine/PolledSampling.h"
 #include "engine/SamplingClient.h"
+#include "engine/ScheduleAt.h"
 #include "platform/MainQueue.h"
 #include "platform/MotionMonitor.h"
 
@@ -57,11 +56,9 @@ void PushedSampling::settle(Duration minimumDelay) {
     }
     const std::optional<Instant> due = shown ? client_.hideTime() : client_.cooldownEndsAt();
     if (!due) return;
-    const Duration delay = *due - clock_.now();
     // An infinite or undefined cooldown is never met by resting.
-    if (!std::isfinite(delay)) return;
     QPointer<PushedSampling> self(this);
-    deadline_ = queue_.schedule(std::max(delay, minimumDelay), [self] {
+    deadline_ = scheduleAt(queue_, clock_.now(), *due, minimumDelay, [self] {
         if (self) self->runDeadline();
     });
 }
