@@ -23,6 +23,7 @@
 #include "platform/x11/X11Clock.h"
 #include "platform/x11/session/DesktopSystemEvents.h"
 #include "platform/xdg/XdgAutostartEntry.h"
+#include "render/StyleView.h"
 #include "settings/LaunchAtLoginController.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/UpdaterController.h"
@@ -58,7 +59,15 @@ SpotlarkApp::SpotlarkApp(SessionBackendKind backendKind)
     appDelegate_ = std::make_unique<AppDelegate>(*store_);
     overlayController_ = std::make_unique<CursorOverlayController>(EngineEnvironment{
         *clock_, *queue_, *animator_, *backend_->pointer, *backend_->systemCursor, *store_,
-        *events_, *shortcuts_, backend_->makeSurface, backend_->motionMonitor.get()});
+        *events_,
+        [this](std::function<void()> handler) {
+            shortcuts_->onKeyDown(kShowCursorShortcutName, std::move(handler));
+        },
+        backend_->makeSurface,
+        [](CursorStyle style) -> std::unique_ptr<OverlayContent> {
+            return makeStyleView(style, {});
+        },
+        backend_->motionMonitor.get()});
     panelController_ = std::make_unique<PanelController>(*overlayController_,
                                                          appDelegate_->announcementViewModel());
     launchAtLoginController_ = std::make_unique<LaunchAtLoginController>(*autostartEntry_);

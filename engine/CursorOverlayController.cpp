@@ -5,13 +5,14 @@
 #include <QPointer>
 
 #include "engine/OverlayGeometry.h"
+#include "engine/PolledSampling.h"
+#include "engine/PushedSampling.h"
 #include "platform/MainQueue.h"
 #include "platform/MotionMonitor.h"
 #include "platform/OverlaySurface.h"
 #include "platform/PreferencesStore.h"
 #include "platform/SystemCursor.h"
 #include "platform/SystemEvents.h"
-#include "shortcut/KeyboardShortcuts.h"
 
 namespace spotlark {
 namespace {
@@ -43,10 +44,8 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
     connect(&env_.events, &SystemEvents::screensaverStopped, this,
             &CursorOverlayController::handleScreenUnlocked);
 
-    connectMotionMonitor();
-
     QPointer<CursorOverlayController> self(this);
-    env_.shortcuts.onKeyDown(kShowCursorShortcutName, [self] {
+    env_.onFlashShortcut([self] {
         if (self) self->flash();
     });
     env_.systemCursor.setRestoredHandler([self] {
@@ -57,16 +56,16 @@ CursorOverlayController::CursorOverlayController(EngineEnvironment environment, 
     if (!(storedEnabled.isBool() && !storedEnabled.toBool())) enable();
 }
 
-// The window and the system cursor are left alone: termination restores them. A parked
-// sampler's watch would keep the monitor waking up for nobody.
+// The window and the system cursor are left alone: termination restores them. The schedule
+// goes first, while what it stops is still there.
 CursorOverlayController::~CursorOverlayController() {
-    stopParking();
+    schedule_.reset();
 }
 
 void CursorOverlayController::handleRealCursorRestored() {
     // No hide is outstanding any more: the next movement under the arrow hides the pointer
     // again, and no show is owed.
-    isRealCursorHidden_ = false;
+    presenter_.forgetHiddenCursor();
 }
 
 void CursorOverlayController::loadSettings() {
@@ -80,21 +79,23 @@ void CursorOverlayController::loadSettings() {
 
 void CursorOverlayController::setScale(double scale) {
     scale_ = scale;
+    presenter_.setLook(style_, scale_);
     emit scaleChanged();
     env_.store.setValue(kScaleKey, scale);
-    if (window_) {
-        rebuildContent();
+    if (presenter_.window()) {
+        presenter_.rebuildContent(lastMouseLocation_);
         revealAtPointer();
     }
 }
 
 void CursorOverlayController::setStyle(CursorStyle style) {
     style_ = style;
+    presenter_.setLook(style_, scale_);
     emit styleChanged();
     env_.store.setValue(kStyleKey, rawValue(style));
-    restoreRealCursor();
-    if (window_) {
-        rebuildContent();
+    presenter_.restoreRealCursor();
+    if (presenter_.window()) {
+        presenter_.rebuildContent(lastMouseLocation_);
         revealAtPointer();
     }
 }
@@ -109,17 +110,14 @@ void CursorOverlayController::setCooldownDuration(double seconds) {
     cooldownDuration_ = seconds;
     emit cooldownDurationChanged();
     env_.store.setValue(kCooldownDurationKey, seconds);
-    // The running timer reads the new value at its next tick; a parked one must move its
-    // deadline.
-    if (isSamplingParked_) armCooldownDeadline();
+    if (schedule_) schedule_->cooldownChanged();
 }
 
 void CursorOverlayController::enable() {
     if (isEnabled_) return;
-    window_ = env_.makeSurface();
-    rebuildContent();
-    enabledAt_ = env_.clock.now();
-    startPollTimer();
+    presenter_.open();
+    presenter_.rebuildContent(lastMouseLocation_);
+    startSampling();
     setEnabledFlag(true);
 }
 
@@ -135,23 +133,32 @@ void CursorOverlayController::setEnabledFlag(bool enabled) {
     env_.store.setValue(kIsEnabledKey, enabled);
 }
 
-void CursorOverlayController::startPollTimer() {
-    pollTimerStartedAt_ = env_.clock.now();
-    QPointer<CursorOverlayController> self(this);
-    pollTimer_ = env_.queue.repeat(kSamplingInterval, [self] {
-        if (self) self->sample();
-    });
+// A monitor that reports every move, a program's too, tells where the pointer is whenever that
+// matters, and nothing needs to look at it on a timer.
+void CursorOverlayController::startSampling() {
+    SamplingClient& client = *this;
+    MotionMonitor* monitor = env_.motionMonitor;
+    if (monitor && monitor->isAvailable() && monitor->reportsEveryMove()) {
+        schedule_ = std::make_unique<PushedSampling>(client, env_.clock, env_.queue, *monitor);
+    } else {
+        schedule_ = std::make_unique<PolledSampling>(client, env_.clock, env_.queue, monitor);
+    }
 }
 
-void CursorOverlayController::sample() {
-    tick();
-    syncMotionFollowing();
-    parkIfResting();
-    holdSamplingWhileFollowing();
+bool CursorOverlayController::hasPollTimer() const {
+    return schedule_ && schedule_->hasTimer();
+}
+
+bool CursorOverlayController::isSamplingParked() const {
+    return schedule_ && schedule_->isParked();
+}
+
+bool CursorOverlayController::isSamplingParkedWhileShown() const {
+    return schedule_ && schedule_->isParkedWhileShown();
 }
 
 QSizeF CursorOverlayController::currentOverlaySize() const {
-    return overlaySize(style_, scale_);
+    return presenter_.restingSize();
 }
 
 }  // namespace spotlark

@@ -10,18 +10,24 @@
 #include "engine/CursorStyle.h"
 #include "engine/EngineEnvironment.h"
 #include "engine/GenerationToken.h"
+#include "engine/OverlayPresenter.h"
+#include "engine/SamplingClient.h"
 #include "platform/Clock.h"
 
 namespace spotlark {
 
 class OverlaySurface;
-class RepeatingTimer;
+class SamplingSchedule;
 class WorkItem;
 
 // Shows the overlay at the pointer when it starts moving after a rest, keeps it there while it
 // moves and shrinks it away after the pointer stops; also reveals it after a wake and on the
 // flash shortcut. Main thread only. One instance lives for the whole process.
-class CursorOverlayController final : public QObject {
+//
+// When it looks at the pointer is its sampling schedule's to say: polled samples where only
+// reading the pointer tells where it is, reports where the platform's motion monitor sees
+// every move. How the overlay gets on the screen is its presenter's.
+class CursorOverlayController final : public QObject, private SamplingClient {
     Q_OBJECT
 public:
     explicit CursorOverlayController(EngineEnvironment environment, QObject* parent = nullptr);
@@ -53,29 +59,24 @@ public:
     void handleRealCursorRestored();
 
     // State, for the panel and for tests.
-    bool hasWindow() const { return window_ != nullptr; }
+    bool hasWindow() const { return presenter_.window() != nullptr; }
     // The sampling timer exists, running or parked.
-    bool hasPollTimer() const {
-        return pollTimer_ != nullptr || isSamplingParked_ || gridResume_ != nullptr;
-    }
-    bool isSamplingParked() const { return isSamplingParked_; }
+    bool hasPollTimer() const;
+    bool isSamplingParked() const;
     // Parked on the shown overlay, waiting for its hide time or the pointer's next move.
-    bool isSamplingParkedWhileShown() const { return isSamplingParked_ && isParkedShown_; }
-    bool isRealCursorHidden() const { return isRealCursorHidden_; }
-    bool isShrinkingOut() const { return isShrinkingOut_; }
-    bool isPulsing() const { return isPulsing_; }
+    bool isSamplingParkedWhileShown() const;
+    bool isRealCursorHidden() const { return presenter_.isRealCursorHidden(); }
+    bool isShrinkingOut() const { return presenter_.isShrinkingOut(); }
+    bool isPulsing() const { return presenter_.isPulsing(); }
     bool isCooldownSatisfied() const { return isCooldownSatisfied_; }
     bool isWakeRevealPending() const { return isWakeRevealPending_; }
     double accumulatedWakeDistance() const { return accumulatedWakeDistance_; }
     std::optional<Instant> forcedVisibleUntil() const { return forcedVisibleUntil_; }
-    Instant lastMovedAt() const { return lastMovedAt_; }
+    Instant lastMovedAt() const override { return lastMovedAt_; }
     std::optional<QPointF> lastMouseLocation() const { return lastMouseLocation_; }
-    GenerationToken pulseToken() const { return pulseToken_; }
-    GenerationToken shrinkToken() const { return shrinkToken_; }
+    GenerationToken pulseToken() const { return presenter_.pulseToken(); }
+    GenerationToken shrinkToken() const { return presenter_.shrinkToken(); }
     QSizeF currentOverlaySize() const;
-
-    // One sample of the pointer and the decision it leads to; the poll timer calls it.
-    void tick();
 
 signals:
     // Emitted on every assignment, also when the value is unchanged.
@@ -86,72 +87,33 @@ signals:
     void cooldownDurationChanged();
 
 private:
-    static constexpr Duration kSamplingInterval = 1.0 / 120.0;
-    // How often the window goes back on top while shown, in case something rose above it.
-    static constexpr Duration kReorderFrontPeriod = 0.3;
     // The resting pointer's time before the shown overlay shrinks away.
     static constexpr Duration kHideDelay = 0.15;
 
     // Settings and lifecycle.
     void loadSettings();
     void setEnabledFlag(bool enabled);
-    void startPollTimer();
-    // One sample and what follows it: the decision, following, parking and holding.
-    void sample();
+    void startSampling();
 
-    // Parked sampling: the timer sleeps while nothing can change without the pointer moving.
-    void connectMotionMonitor();
-    bool isRestingHidden() const;
-    bool isRestingShown() const;
-    void parkIfResting();
-    void parkShown();
-    std::optional<Instant> shownHideTime() const;
-    void resumeSampling();
-    void resumeSamplingWithTick();
-    void resumeSamplingOnGrid(Instant sample);
-    void stopParking();
-    void handleRawMotion();
-    void syncMotionFollowing();
-    void handlePointerSampled(QPointF position);
-    void armCooldownDeadline(Duration minimumDelay = 0.0);
-    void runCooldownDeadline();
-    void cancelCooldownDeadline();
+    // What a sampling schedule sees (SamplingClient).
+    void look(std::optional<QPointF> pointer) override;
+    void syncFollowing() override { presenter_.syncFollowing(); }
+    void keepOnTop() override { presenter_.keepOnTop(); }
+    OverlaySurface* surface() const override { return presenter_.window(); }
+    bool isShown() const override { return presenter_.isShown(); }
+    bool isFollowingPointer() const override { return presenter_.isFollowingPointer(); }
+    bool sawMotionAtLastLook() const override { return didLastTickSeeMotion_; }
+    std::optional<QPointF> lastPointer() const override { return lastMouseLocation_; }
+    void setLastPointer(QPointF pointer) override { lastMouseLocation_ = pointer; }
+    void noteMovedAt(Instant instant) override;
+    std::optional<Instant> hideTime() const override;
+    std::optional<Instant> cooldownEndsAt() const override;
 
-    // Held sampling: the surface reads the pointer while a fast device moves the overlay.
-    bool isFollowingPointer() const;
-    void holdSamplingWhileFollowing();
-    void startUnsampledTicks();
-    void unsampledTick();
-    void handBackSampling(GenerationToken token, Duration sinceFollowedMotion);
-    void stopHoldingSampling();
-    void cancelGridResume();
-    Instant firstSampleAfter(Instant instant) const;
-    Instant firstSampleReaching(Instant deadline) const;
-    void noteMotionAt(Instant motion);
-    void takeFollowedMotion();
-    bool putOffShownHide();
-
-    // Window and placement.
-    void rebuildContent();
-    void placeOverlay(QPointF pointer);
-    QRectF anchoredFrame(QSizeF size) const;
+    // Reveals and dismissals.
     void showOverlay();
     void revealAtPointer();
-    void hideRealCursor();
-    void restoreRealCursor();
-    void tearDown();
-    void setWindowFrame(const QRectF& frame, bool redisplay);
-    QPointF currentPointerOrLastKnown();
-
-    // Animations.
-    void fadeIn();
     void shrinkOut();
-    void pulse();
-    void runPulseStep(std::size_t step, std::int64_t token);
-    void animatePulseStep(Duration duration);
-    // After a frame set directly during a pulse: the step goes on from the new frame, towards
-    // its keyframe of the current size, in the time it has left.
-    void continuePulseStep();
+    void tearDown();
 
     // Wake reveals.
     bool isScreenLocked() const;
@@ -165,37 +127,17 @@ private:
     CursorStyle style_ = CursorStyle::enlarge;
     double movementThreshold_ = 350.0;
     double cooldownDuration_ = 15.0;
-    std::shared_ptr<OverlaySurface> window_;
-    std::unique_ptr<RepeatingTimer> pollTimer_;
-    bool isSamplingParked_ = false;
-    // Which of the two parked states: on the shown overlay, or on the hidden one.
-    bool isParkedShown_ = false;
-    bool isSamplingHeld_ = false;
-    GenerationToken samplingHoldToken_;
-    // The sample at which the timer starts again on its grid, after a hold or a shown park.
-    std::unique_ptr<WorkItem> gridResume_;
-    Instant gridResumeAt_ = kDistantFuture;
-    Instant pollTimerStartedAt_ = kDistantPast;
-    // Since enabling, samples or the motion monitor have watched the pointer without a gap.
-    Instant enabledAt_ = kDistantPast;
-    std::unique_ptr<WorkItem> cooldownDeadline_;
+    OverlayPresenter presenter_{env_};
+    // While enabled.
+    std::unique_ptr<SamplingSchedule> schedule_;
     std::optional<QPointF> lastMouseLocation_;
     double accumulatedWakeDistance_ = 0.0;
     bool isCooldownSatisfied_ = false;
     Instant lastMovedAt_ = kDistantPast;
     bool didLastTickSeeMotion_ = false;
-    bool isRealCursorHidden_ = false;
-    bool isShrinkingOut_ = false;
-    bool isPulsing_ = false;
     std::optional<Instant> forcedVisibleUntil_;
     bool isWakeRevealPending_ = false;
     std::unique_ptr<WorkItem> wakeUnlockTimeoutWorkItem_;
-    GenerationToken pulseToken_;
-    GenerationToken shrinkToken_;
-    std::size_t pulseStep_ = 0;
-    Instant pulseStepEndsAt_ = kDistantPast;
-    GenerationToken pulseStepAnimation_;
-    Instant lastOrderedFrontAt_ = kDistantPast;
 };
 
 }  // namespace spotlark

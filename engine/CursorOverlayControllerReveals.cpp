@@ -32,7 +32,9 @@ void CursorOverlayController::handleScreenUnlocked() {
     if (isEnabled_ && isWakeRevealPending_) performWakeReveal();
 }
 
-bool CursorOverlayController::isScreenLocked() const { return env_.events.isScreenLocked(); }
+bool CursorOverlayController::isScreenLocked() const {
+    return env_.events.isScreenLocked();
+}
 
 void CursorOverlayController::armWakeReveal() {
     isWakeRevealPending_ = true;
@@ -49,33 +51,33 @@ void CursorOverlayController::performWakeReveal() {
         wakeUnlockTimeoutWorkItem_->cancel();
         wakeUnlockTimeoutWorkItem_.reset();
     }
-    if (!window_) return;
+    if (!presenter_.window()) return;
     QPointer<CursorOverlayController> self(this);
     env_.queue.after(kWakeRevealDelay, [self] {
-        if (!self || !self->isEnabled_ || !self->window_) return;
+        if (!self || !self->isEnabled_ || !self->presenter_.window()) return;
         self->revealAtPointer();
         self->forcedVisibleUntil_ = self->env_.clock.now() + kWakeRevealHold;
     });
 }
 
 void CursorOverlayController::flash() {
-    if (!isEnabled_ || !window_) return;
+    if (!isEnabled_ || !presenter_.window()) return;
     // The size preview holds the overlay already; a flash would cut its hold short.
     if (forcedVisibleUntil_ == kDistantFuture) return;
     forcedVisibleUntil_ = env_.clock.now() + kFlashHold;
     revealAtPointer();
-    pulse();
+    presenter_.pulse();
 }
 
 void CursorOverlayController::setPreviewHold(bool active) {
     if (active) {
-        if (!window_) return;
+        if (!presenter_.window()) return;
         forcedVisibleUntil_ = kDistantFuture;
         revealAtPointer();
         return;
     }
     forcedVisibleUntil_.reset();
-    if (window_ && window_->isVisible() && !isShrinkingOut_) shrinkOut();
+    if (presenter_.isShown()) shrinkOut();
 }
 
 }  // namespace spotlark

@@ -1,4 +1,6 @@
-// The 120 Hz sample of the pointer and the visibility decision it drives.
+// A look at the pointer and the visibility decision it drives, and what the sampling schedule
+// needs to know to time the next look.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/CursorOverlayController.h"
@@ -9,12 +11,13 @@
 
 namespace spotlark {
 
-void CursorOverlayController::tick() {
-    if (!window_) return;
+void CursorOverlayController::look(std::optional<QPointF> reported) {
+    OverlaySurface* window = presenter_.window();
+    if (!window) return;
     // Where following last put the overlay is where the pointer was at the last device
     // motion: no need to ask again.
-    const std::optional<QPointF> followed = window_->takeFollowedPointer();
-    const QPointF pointer = followed ? *followed : env_.pointer.position();
+    if (!reported) reported = window->takeFollowedPointer();
+    const QPointF pointer = reported ? *reported : env_.pointer.position();
     double distance = 0.0;
     if (lastMouseLocation_) {
         distance = std::hypot(pointer.x() - lastMouseLocation_->x(),
@@ -24,16 +27,13 @@ void CursorOverlayController::tick() {
     didLastTickSeeMotion_ = distance > 0.0;
     const Instant now = env_.clock.now();
 
-    if (window_->isVisible() && !isShrinkingOut_) {
-        if (hasElapsed(lastOrderedFrontAt_, kReorderFrontPeriod, now)) {
-            window_->orderFront();
-            lastOrderedFrontAt_ = now;
-        }
+    if (presenter_.isShown()) {
+        presenter_.keepOnTopIfDue();
         if (distance > 0.0) {
             // During a pulse the window stays put; it catches up at the next movement after.
-            if (!isPulsing_) placeOverlay(pointer);
+            if (!presenter_.isPulsing()) presenter_.place(pointer);
             lastMovedAt_ = now;
-            hideRealCursor();
+            presenter_.hideRealCursor();
             return;
         }
         if (!hasElapsed(lastMovedAt_, kHideDelay, now)) return;
@@ -41,7 +41,7 @@ void CursorOverlayController::tick() {
         return;
     }
 
-    // Measures the rest before this sample: lastMovedAt_ is not yet updated for it.
+    // Measures the rest before this look: lastMovedAt_ is not yet updated for it.
     if (!isCooldownSatisfied_ && hasElapsed(lastMovedAt_, cooldownDuration_, now)) {
         isCooldownSatisfied_ = true;
     }
@@ -54,13 +54,31 @@ void CursorOverlayController::tick() {
         accumulatedWakeDistance_ += distance;
         if (accumulatedWakeDistance_ >= movementThreshold_) {
             accumulatedWakeDistance_ = 0.0;
-            placeOverlay(pointer);
+            presenter_.place(pointer);
             showOverlay();
-            hideRealCursor();
+            presenter_.hideRealCursor();
         }
         return;
     }
     if (!isCooldownSatisfied_) accumulatedWakeDistance_ = 0.0;
+}
+
+void CursorOverlayController::noteMovedAt(Instant instant) {
+    lastMovedAt_ = std::max(lastMovedAt_, instant);
+}
+
+std::optional<Instant> CursorOverlayController::hideTime() const {
+    Instant hideAt = lastMovedAt_ + kHideDelay;
+    if (forcedVisibleUntil_) {
+        if (!std::isfinite(*forcedVisibleUntil_)) return std::nullopt;
+        hideAt = std::max(hideAt, *forcedVisibleUntil_);
+    }
+    return hideAt;
+}
+
+std::optional<Instant> CursorOverlayController::cooldownEndsAt() const {
+    if (isCooldownSatisfied_) return std::nullopt;
+    return lastMovedAt_ + cooldownDuration_;
 }
 
 }  // namespace spotlark

@@ -26,12 +26,22 @@ public:
     virtual void startWatching(Duration samplePeriod) = 0;
     virtual void stopWatching() = 0;
 
+    // True for a monitor that reports every move of the pointer, a program's as well as a
+    // device's, with its position, through pointerMoved(): then nothing needs to sample the
+    // pointer. Such a monitor emits neither of the other signals and has no use for
+    // startWatching()'s period.
+    virtual bool reportsEveryMove() const { return false; }
+
 signals:
     // A mouse, touchpad or other device moved the pointer.
     void rawMotion();
     // The pointer's global position in points (origin at the bottom-left corner of the
     // primary screen, y growing upwards), as PointerSource reports it.
     void pointerSampled(QPointF position);
+    // The pointer moved, by whatever means; its new position, as PointerSource reports it. Only
+    // from a monitor that reportsEveryMove(), while watching. Moves close together may come as
+    // one report of the latest position.
+    void pointerMoved(QPointF position);
 };
 
 }  // namespace spotlark

@@ -3,10 +3,11 @@
 #include <QPointF>
 #include <QRectF>
 #include <functional>
+#include <memory>
 #include <optional>
 
-#include "engine/CursorStyle.h"
 #include "platform/Clock.h"
+#include "platform/OverlayContent.h"
 
 namespace spotlark {
 
@@ -31,8 +32,8 @@ public:
     virtual void orderOut() = 0;
     virtual bool isVisible() const = 0;
 
-    // Replaces the content with a new view drawing `style`, sized to the current frame.
-    virtual void installContent(CursorStyle style) = 0;
+    // Replaces the content, letting the previous one go, and sizes it to the current frame.
+    virtual void installContent(std::unique_ptr<OverlayContent> content) = 0;
     virtual void invalidateShadow() = 0;
 
     // With an offset, the window keeps its frame's origin at `offset` from the pointer as

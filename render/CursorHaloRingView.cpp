@@ -155,6 +155,17 @@ std::optional<StyleView::PictureCycle> CursorHaloRingView::pictureCycle() const 
     return cycle;
 }
 
+void CursorHaloRingView::drawCyclePicture(QPainter& painter, std::size_t index) const {
+    const HaloGeometry geometry = haloGeometry(bounds());
+    if (!geometry.isVisible()) return;
+    double angle = rotationAngle_;
+    for (std::size_t tick = 0; tick <= index; ++tick) {
+        angle += kAngleStep;
+        if (angle > kFullTurn) angle -= kFullTurn;
+    }
+    paintHalo(painter, geometry, angle, haloPalette());
+}
+
 int CursorHaloRingView::cachedFrameCount() const {
     int count = 0;
     for (const QImage& frame : cache_.frames) count += frame.isNull() ? 0 : 1;

@@ -37,6 +37,8 @@ public:
     // The turn's phase and the palette: the picture repeats every 20 ticks.
     std::optional<QByteArray> pictureKey() const override;
     std::optional<PictureCycle> pictureCycle() const override;
+    // Drawn directly, at the angle that picture shows, whatever the frames held ready.
+    void drawCyclePicture(QPainter& painter, std::size_t index) const override;
 
     // Radians added to every arc's start. The animation owns it; tests and the pictures tool
     // set it directly.

@@ -2,7 +2,7 @@
 
 namespace spotlark {
 
-StyleView::StyleView(QSizeF size, QObject* parent) : QObject(parent), size_(size) {}
+StyleView::StyleView(QSizeF size, QObject* parent) : OverlayContent(parent), size_(size) {}
 
 void StyleView::setSize(QSizeF size) {
     size_ = size;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/CursorStyle.h"
+#include "platform/OverlayContent.h"
 #include "render/RepeatingTimerFactory.h"
 
 class QPainter;
@@ -21,64 +22,35 @@ namespace spotlark {
 // view while it animates and every draw follows the current bounds.
 //
 // Views are main-thread objects, like the window that hosts them.
-class StyleView : public QObject {
+class StyleView : public OverlayContent {
     Q_OBJECT
 public:
     explicit StyleView(QSizeF size, QObject* parent = nullptr);
 
-    QRectF bounds() const { return {QPointF(0, 0), size_}; }
-    // Every call asks for a redraw (needsDisplay), also when the size is unchanged.
-    void setSize(QSizeF size);
+    QRectF bounds() const override { return {QPointF(0, 0), size_}; }
+    void setSize(QSizeF size) override;
 
-    // Redraws the whole shape from the current bounds, whatever was drawn before. The caller's
-    // painter clips to the bounds (a window or an image of the view's size does that by
-    // itself): the arrow's outline and the halo's glow reach past them by design, and are
-    // meant to be cut there. The painter's state is left as it was found.
-    virtual void draw(QPainter& painter) const = 0;
+    // The arrow's outline and the halo's glow reach past the bounds by design, and are meant
+    // to be cut there.
+    void draw(QPainter& painter) const override = 0;
 
-    // Names the picture draw() would paint now, for a window that keeps the pictures it has
-    // shown: at one size and on one pixel grid, the same name means the same picture. Empty
-    // for a view that does not come back to its earlier pictures.
-    virtual std::optional<QByteArray> pictureKey() const { return std::nullopt; }
-
-    // The names of the pictures the next ticks of the view's animation show, one whole cycle in
-    // order, and the time between ticks: a window that keeps them all may have them shown in
-    // the view's stead (setAnimationCarried). Empty for a view that does not animate through
-    // named pictures.
-    struct PictureCycle {
-        std::vector<QByteArray> keys;
-        Duration tickPeriod = 0;
-    };
-    virtual std::optional<PictureCycle> pictureCycle() const { return std::nullopt; }
-
-    // Whether edges are anti-aliased; they are unless a window turns it off. A window whose
-    // shape is one bit deep shows a partly covered pixel whole or not at all, so a stroke's
-    // edge blended with the stroke below it (the ring's accent with its black outline) would
-    // show as dark specks; aliased, every shown pixel is one stroke's own colour. Asks for a
-    // redraw when it changes. Views that draw blurred light (the halo's glow) keep it soft.
-    void setAntialiased(bool antialiased);
+    // A window whose shape is one bit deep shows a partly covered pixel whole or not at all, so
+    // a stroke's edge blended with the stroke below it (the ring's accent with its black
+    // outline) would show as dark specks; aliased, every shown pixel is one stroke's own
+    // colour. Views that draw blurred light (the halo's glow) keep it soft.
+    void setAntialiased(bool antialiased) override;
     bool isAntialiased() const { return antialiased_; }
 
-    // The hosting window calls this with itself when it takes the view in, and with nullptr
-    // when it lets it go; moving straight from one window to another is one call with the new
-    // window. Views that animate themselves start and stop here. A window destroyed while it
-    // still holds the view counts as letting it go.
-    void moveToWindow(QObject* window);
+    // Moving straight from one window to another is one call with the new window. A window
+    // destroyed while it still holds the view counts as letting it go.
+    void moveToWindow(QObject* window) override;
     QObject* window() const { return window_; }
 
-    // Whether the hosting window is on screen; true until a window says otherwise. A view
-    // that animates itself need not wake up while nobody can see it, provided it comes back
-    // as if it had kept going.
-    void setOnScreen(bool onScreen);
+    // True until a window says otherwise.
+    void setOnScreen(bool onScreen) override;
     bool isOnScreen() const { return onScreen_; }
-    // While another shows the view's picture cycle, the view's own animation need not run; it
-    // comes back as if it had kept going, as from off screen.
-    void setAnimationCarried(bool carried);
+    void setAnimationCarried(bool carried) override;
     bool isAnimationCarried() const { return animationCarried_; }
-
-signals:
-    // The view wants to be drawn again (its size or its animation changed).
-    void needsDisplay();
 
 protected:
     // Called after every moveToWindow, with window() already set.

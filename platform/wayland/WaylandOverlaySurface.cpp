@@ -5,7 +5,7 @@
 
 #include "platform/wayland/CompositorBridge.h"
 #include "platform/wayland/LayoutCoordinates.h"
-#include "platform/wayland/StylePictures.h"
+#include "platform/wayland/ContentPictures.h"
 
 namespace spotlark {
 namespace {
@@ -64,19 +64,19 @@ void WaylandOverlaySurface::orderOut() {
     sendState();
 }
 
-void WaylandOverlaySurface::installContent(CursorStyle style) {
-    style_ = style;
+void WaylandOverlaySurface::installContent(std::unique_ptr<OverlayContent> content) {
+    content_ = std::move(content);
     picturedSize_ = {};
     renderPictures();
 }
 
 void WaylandOverlaySurface::renderPictures() {
-    if (!style_) return;
+    if (!content_) return;
     const double scale = largestOutputScale();
     if (picturedSize_ == frame_.size() && picturedScale_ == scale) return;
     picturedSize_ = frame_.size();
     picturedScale_ = scale;
-    bridge_.setPictures(renderStylePictures(*style_, frame_.size(), scale));
+    bridge_.setPictures(renderContentPictures(*content_, frame_.size(), scale));
 }
 
 void WaylandOverlaySurface::setFollowsPointer(std::optional<QPointF> offset) {

@@ -2,8 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <memory>
 #include <optional>
 
+#include "platform/OverlayContent.h"
 #include "platform/OverlaySurface.h"
 
 namespace spotlark {
@@ -31,7 +33,7 @@ public:
     void orderOut() override;
     bool isVisible() const override { return orderedFront_; }
 
-    void installContent(CursorStyle style) override;
+    void installContent(std::unique_ptr<OverlayContent> content) override;
     void invalidateShadow() override {}
     void setFollowsPointer(std::optional<QPointF> offset) override;
     std::optional<QPointF> takeFollowedPointer() override;
@@ -52,7 +54,7 @@ private:
     QRectF frame_;
     double alpha_ = 1.0;
     bool orderedFront_ = false;
-    std::optional<CursorStyle> style_;
+    std::unique_ptr<OverlayContent> content_;
     QSizeF picturedSize_;
     double picturedScale_ = 0;
     // While following: the frame origin's offset from the pointer, in the engine's points.

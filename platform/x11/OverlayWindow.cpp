@@ -68,7 +68,7 @@ OverlayWindow::~OverlayWindow() {
     sendRequests();
 }
 
-void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
+void OverlayWindow::setView(std::unique_ptr<OverlayContent> view) {
     takeBackAnimation();
     if (view_) {
         disconnect(view_.get(), nullptr, this, nullptr);
@@ -78,7 +78,7 @@ void OverlayWindow::setView(std::unique_ptr<StyleView> view) {
     forgetPictures(Spare::Nothing);
     if (view_) {
         view_->setOnScreen(isVisible());
-        connect(view_.get(), &StyleView::needsDisplay, this, [this] {
+        connect(view_.get(), &OverlayContent::needsDisplay, this, [this] {
             takeBackAnimation();
             contentDirty_ = true;
             scheduleRender();
@@ -201,7 +201,7 @@ void OverlayWindow::setCycleCarrier(std::function<bool(const CarriedCycle&)> car
 void OverlayWindow::offerCycle() {
     if (carriedCycle_ || !carryCycle_ || !view_ || !pictures_ || !isVisible()) return;
     if (contentDirty_ || shapeDirty_ || alpha_ < 1.0 || !keptPictureKey()) return;
-    const std::optional<StyleView::PictureCycle> cycle = view_->pictureCycle();
+    const std::optional<OverlayContent::PictureCycle> cycle = view_->pictureCycle();
     if (!cycle || cycle->keys.empty()) return;
     CarriedCycle carried{{}, !compositing_, cycle->tickPeriod};
     for (const QByteArray& key : cycle->keys) {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/OverlayContent.h"
 #include "platform/x11/ServerPictures.h"
-#include "render/StyleView.h"
 
 namespace spotlark {
 
@@ -32,8 +32,8 @@ public:
     ~OverlayWindow() override;
 
     // Takes the view in, letting the previous one go. `view` may be null.
-    void setView(std::unique_ptr<StyleView> view);
-    StyleView* view() const { return view_.get(); }
+    void setView(std::unique_ptr<OverlayContent> view);
+    OverlayContent* view() const { return view_.get(); }
 
     // The window's geometry on the root window, in device pixels, and the size in points its
     // view draws at. Sent as one request of our own, not through Qt's geometry handling,
@@ -100,7 +100,7 @@ private:
     void setQtEventsWhileMapped(bool all);
     xcb_connection_t* connection() const;
 
-    std::unique_ptr<StyleView> view_;
+    std::unique_ptr<OverlayContent> view_;
     QRect placed_;
     QSize windowSize_;  // device pixels
     // The view as drawn: premultiplied and faded with a compositor, cut and opaque without

@@ -118,8 +118,9 @@ void X11OverlaySurface::orderOut() {
     window_->unmap();
 }
 
-void X11OverlaySurface::installContent(CursorStyle style) {
-    window_->setView(makeStyleView(style, overlayContentSize(frame_.size())));
+void X11OverlaySurface::installContent(std::unique_ptr<OverlayContent> content) {
+    if (content) content->setSize(overlayContentSize(frame_.size()));
+    window_->setView(std::move(content));
 }
 
 void X11OverlaySurface::invalidateShadow() {

@@ -37,7 +37,7 @@ public:
     void orderOut() override;
     bool isVisible() const override { return orderedFront_; }
 
-    void installContent(CursorStyle style) override;
+    void installContent(std::unique_ptr<OverlayContent> content) override;
     void invalidateShadow() override;
     void setFollowsPointer(std::optional<QPointF> offset) override;
     std::optional<QPointF> takeFollowedPointer() override;

@@ -6,12 +6,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
 #include <memory>
 #include <numbers>
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "render/CursorHaloRingView.h"
 
 using namespace spotlark;
@@ -184,6 +186,30 @@ TEST(HaloAnimation, ThePictureCycleNamesThePicturesOfTheNextTwentyTicks) {
     }
     view.setRotationAngle(view.rotationAngle() + kStep / 2);
     EXPECT_FALSE(view.pictureCycle()) << "an angle between ticks names no picture";
+}
+
+// A surface that keeps pictures on the compositor's side draws the whole cycle at once.
+TEST(HaloAnimation, EachPictureOfTheCycleIsTheOneItsTickShows) {
+    FakeTimers timers;
+    CursorHaloRingView view(QSizeF(110, 110), timers.factory());
+    QObject window;
+    view.moveToWindow(&window);
+    for (int i = 0; i < 3; ++i) timers.fireRunning();
+    const double angle = view.rotationAngle();
+    std::vector<QImage> cycle;
+    for (std::size_t index = 0; index < std::size_t(CursorHaloRingView::kPhases); ++index) {
+        QImage picture(110, 110, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        view.drawCyclePicture(painter, index);
+        cycle.push_back(picture);
+    }
+    EXPECT_EQ(view.rotationAngle(), angle) << "drawing the cycle leaves the animation alone";
+    for (std::size_t index = 0; index < cycle.size(); ++index) {
+        timers.fireRunning();
+        EXPECT_EQ(cycle[index], test::renderView(view)) << "picture " << index;
+    }
+    EXPECT_NE(cycle[0], cycle[1]);
 }
 
 TEST(HaloAnimation, MovedStraightToAnotherWindowLeavesExactlyOneTimer) {

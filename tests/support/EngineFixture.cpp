@@ -20,21 +20,28 @@ void EngineFixture::setDefaultSampling(Sampling sampling) {
 }
 
 CursorOverlayController& EngineFixture::start() {
-    EngineEnvironment environment{timeline,
-                                  timeline,
-                                  animator,
-                                  pointer,
-                                  cursor,
-                                  store,
-                                  events,
-                                  shortcuts,
-                                  [this]() -> std::shared_ptr<OverlaySurface> {
-                                      auto surface = std::make_shared<FakeOverlaySurface>(
-                                          surfaces, surfacesFollow, &timeline, &pointer);
-                                      lastSurface_ = surface;
-                                      return surface;
-                                  },
-                                  sampling == Sampling::parksWhenResting ? &motion : nullptr};
+    EngineEnvironment environment{
+        timeline,
+        timeline,
+        animator,
+        pointer,
+        cursor,
+        store,
+        events,
+        [this](std::function<void()> handler) {
+            shortcuts.onKeyDown(kShowCursorShortcutName, std::move(handler));
+        },
+        [this]() -> std::shared_ptr<OverlaySurface> {
+            auto surface =
+                std::make_shared<FakeOverlaySurface>(surfaces, surfacesFollow, &timeline, &pointer);
+            lastSurface_ = surface;
+            return surface;
+        },
+        [](CursorStyle style) -> std::unique_ptr<OverlayContent> {
+            return std::make_unique<FakeOverlayContent>(style);
+        },
+        sampling == Sampling::continuous ? nullptr : &motion};
+    motion.everyMove = sampling == Sampling::pushed;
     engine_ = std::make_unique<CursorOverlayController>(std::move(environment));
     return *engine_;
 }
@@ -62,6 +69,7 @@ void EngineFixture::move(double dx, double dy, int steps) {
 void EngineFixture::deviceMove(double dx, double dy) {
     pointer.moveBy(dx, dy);
     motion.reportRawMotion();
+    motion.reportMove(pointer.at);
     if (FakeOverlaySurface* surface = window()) surface->followPointer(pointer.at);
 }
 

@@ -17,8 +17,9 @@ namespace spotlark::testing {
 
 // How the engine samples the pointer: without pause while enabled, or parked while the pointer
 // rests and the overlay is hidden. Its behaviour must be the same either way, apart from how
-// soon a pointer moved by a program is noticed.
-enum class Sampling { continuous, parksWhenResting };
+// soon a pointer moved by a program is noticed. `pushed`: a monitor reports every move, a
+// program's too, and nothing samples.
+enum class Sampling { continuous, parksWhenResting, pushed };
 
 // The overlay engine wired to fakes on one virtual timeline.
 class EngineFixture {
@@ -50,8 +51,12 @@ public:
     // A device moves the pointer by (dx, dy) at once: the motion is reported, and a surface
     // that follows the pointer follows it.
     void deviceMove(double dx, double dy);
-    // Moves the pointer to `to` as a program does, which no device reports.
-    void warp(QPointF to) { pointer.at = to; }
+    // Moves the pointer to `to` as a program does, which no device reports; only a monitor
+    // that reports every move does.
+    void warp(QPointF to) {
+        pointer.at = to;
+        motion.reportMove(to);
+    }
 
     VirtualTimeline timeline;
     FakePointer pointer;

@@ -36,8 +36,9 @@ void FakeOverlaySurface::orderOut() {
     ++log_->orderOuts;
 }
 
-void FakeOverlaySurface::installContent(CursorStyle style) {
-    content = style;
+void FakeOverlaySurface::installContent(std::unique_ptr<OverlayContent> installed) {
+    const auto* fake = dynamic_cast<const FakeOverlayContent*>(installed.get());
+    content = fake ? std::optional(fake->style) : std::nullopt;
     ++contentInstalls;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/CursorStyle.h"
 #include "platform/MainQueue.h"
 #include "platform/OverlaySurface.h"
 
@@ -22,6 +23,28 @@ struct SurfaceLog {
 
 class FakePointer;
 class VirtualTimeline;
+
+// What the engine installs for a style: it names the style and draws nothing.
+class FakeOverlayContent final : public OverlayContent {
+public:
+    explicit FakeOverlayContent(CursorStyle style) : style(style) {}
+
+    QRectF bounds() const override { return {QPointF(), size_}; }
+    void setSize(QSizeF size) override {
+        size_ = size;
+        emit needsDisplay();
+    }
+    void draw(QPainter&) const override {}
+    void setAntialiased(bool) override {}
+    void moveToWindow(QObject*) override {}
+    void setOnScreen(bool) override {}
+    void setAnimationCarried(bool) override {}
+
+    const CursorStyle style;
+
+private:
+    QSizeF size_;
+};
 
 class FakeOverlaySurface final : public OverlaySurface {
 public:
@@ -41,7 +64,7 @@ public:
     void orderFront() override;
     void orderOut() override;
     bool isVisible() const override { return visible_; }
-    void installContent(CursorStyle style) override;
+    void installContent(std::unique_ptr<OverlayContent> content) override;
     void invalidateShadow() override { ++shadowInvalidations; }
     void setFollowsPointer(std::optional<QPointF> offset) override;
     bool followsPointer() const override { return followOffset.has_value(); }
@@ -62,6 +85,7 @@ public:
     bool canFollow = true;
     std::optional<QPointF> followOffset;
 
+    // The style of the content installed last.
     std::optional<CursorStyle> content;
     int contentInstalls = 0;
     int shadowInvalidations = 0;

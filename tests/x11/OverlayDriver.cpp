@@ -15,6 +15,7 @@
 #include "platform/x11/X11OverlaySurface.h"
 #include "platform/x11/X11PointerSource.h"
 #include "platform/x11/X11SystemCursor.h"
+#include "render/StyleView.h"
 #include "tests/support/StdinCommands.h"
 
 namespace {
@@ -42,7 +43,7 @@ struct Driver {
         } else if (command == "style") {
             const auto style = spotlark::cursorStyleFromRawValue(words.value(1));
             if (!style) return "error unknown style";
-            surface->installContent(*style);
+            surface->installContent(spotlark::makeStyleView(*style, {}));
         } else if (command == "follow" && words.size() == 3) {
             surface->setFollowsPointer(QPointF(words[1].toDouble(), words[2].toDouble()));
         } else if (command == "unfollow") {

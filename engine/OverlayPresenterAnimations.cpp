@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/CursorOverlayController.h"
+#include "engine/OverlayPresenter.h"
 #include "platform/Animator.h"
 #include "platform/MainQueue.h"
 #include "platform/OverlaySurface.h"
@@ -21,29 +21,24 @@ constexpr double kPulseKeyframes[] = {1.5, 0.6, 1.5, 0.6, 1.5, 0.6, 1.0};
 
 }  // namespace
 
-void CursorOverlayController::fadeIn() {
+void OverlayPresenter::fadeIn() {
     env_.animator.animateAlpha(window_, 1.0, kFadeInDuration, TimingCurve::easeOut());
 }
 
-void CursorOverlayController::shrinkOut() {
+void OverlayPresenter::shrinkOut() {
     if (!window_) return;
-    // The samples follow the shrink (a move may cut it short) and the rest after it, which a
-    // sampler parked on the shown overlay does not.
-    resumeSampling();
     isShrinkingOut_ = true;
-    isCooldownSatisfied_ = false;
-    forcedVisibleUntil_.reset();
     // A pulse still running (its hold was released early) would replace the shrink animation
     // with its next step, ordering the window out before the system cursor comes back.
     pulseToken_.advance();
     isPulsing_ = false;
     // Before the frame is read: it must not move on under the animation.
-    syncMotionFollowing();
+    syncFollowing();
     shrinkToken_.advance();
     const std::int64_t token = shrinkToken_.value;
     const QRectF target = anchoredFrame({0.0, 0.0});
 
-    QPointer<CursorOverlayController> self(this);
+    QPointer<OverlayPresenter> self(this);
     env_.queue.after(kCursorRestoreDelay, [self, token] {
         if (self && self->isShrinkingOut_ && self->shrinkToken_.value == token) {
             self->restoreRealCursor();
@@ -63,16 +58,16 @@ void CursorOverlayController::shrinkOut() {
                                });
 }
 
-void CursorOverlayController::pulse() {
+void OverlayPresenter::pulse() {
     if (!window_) return;
     pulseToken_.advance();
     isPulsing_ = true;
-    syncMotionFollowing();
+    syncFollowing();
     runPulseStep(0, pulseToken_.value);
 }
 
-void CursorOverlayController::runPulseStep(std::size_t step, std::int64_t token) {
-    // A newer pulse or a tear-down owns isPulsing_ now.
+void OverlayPresenter::runPulseStep(std::size_t step, std::int64_t token) {
+    // A newer pulse or closing the window owns isPulsing_ now.
     if (pulseToken_.value != token || !window_) return;
     if (step == std::size(kPulseKeyframes)) {
         isPulsing_ = false;
@@ -83,15 +78,15 @@ void CursorOverlayController::runPulseStep(std::size_t step, std::int64_t token)
     animatePulseStep(kPulseStepDuration);
 }
 
-void CursorOverlayController::animatePulseStep(Duration duration) {
+void OverlayPresenter::animatePulseStep(Duration duration) {
     // Each step is a multiple of the size of the moment, so a pulse follows a new style or
     // scale instead of ending at the size it started with.
     pulseStepAnimation_.advance();
     const std::int64_t token = pulseToken_.value;
     const std::int64_t animation = pulseStepAnimation_.value;
     const std::size_t step = pulseStep_;
-    const QRectF target = anchoredFrame(currentOverlaySize() * kPulseKeyframes[step]);
-    QPointer<CursorOverlayController> self(this);
+    const QRectF target = anchoredFrame(restingSize() * kPulseKeyframes[step]);
+    QPointer<OverlayPresenter> self(this);
     env_.animator.animateFrame(window_, target, duration, TimingCurve::easeInEaseOut(),
                                [self, token, animation, step] {
                                    // A replaced animation of this step ends without a word.
@@ -101,7 +96,7 @@ void CursorOverlayController::animatePulseStep(Duration duration) {
                                });
 }
 
-void CursorOverlayController::continuePulseStep() {
+void OverlayPresenter::continuePulseStep() {
     if (!isPulsing_ || !window_) return;
     animatePulseStep(std::max(pulseStepEndsAt_ - env_.clock.now(), 0.0));
 }

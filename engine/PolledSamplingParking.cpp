@@ -14,8 +14,10 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/CursorOverlayController.h"
 #include "engine/ElapsedTime.h"
+#include "engine/PolledSampling.h"
+#include "engine/SamplingClient.h"
+#include "engine/ScheduleAt.h"
 #include "platform/MainQueue.h"
 #include "platform/MotionMonitor.h"
 #include "platform/OverlaySurface.h"
@@ -35,33 +37,25 @@ constexpr Duration kShownParkedSamplePeriod = 1.0 / 30.0;
 
 }  // namespace
 
-void CursorOverlayController::connectMotionMonitor() {
-    MotionMonitor* monitor = env_.motionMonitor;
-    if (!monitor) return;
-    connect(monitor, &MotionMonitor::rawMotion, this, &CursorOverlayController::handleRawMotion);
-    connect(monitor, &MotionMonitor::pointerSampled, this,
-            &CursorOverlayController::handlePointerSampled);
-}
-
 // Only after a tick that found the overlay hidden: such a tick has done everything a further
-// still tick would do, apart from meeting the cooldown. The rest counts from enabling too,
-// since before that nobody looked: lastMovedAt_ may be long past then.
-bool CursorOverlayController::isRestingHidden() const {
-    const Instant restingSince = std::max(lastMovedAt_, enabledAt_);
-    return window_ && !window_->isVisible() &&
-           hasElapsed(restingSince, kRestBeforeParking, env_.clock.now());
+// still tick would do, apart from meeting the cooldown. The rest counts from the start of
+// these samples too, since before that nobody looked: the last motion may be long past then.
+bool PolledSampling::isRestingHidden() const {
+    const Instant restingSince = std::max(client_.lastMovedAt(), startedAt_);
+    const OverlaySurface* surface = client_.surface();
+    return surface && !surface->isVisible() &&
+           hasElapsed(restingSince, kRestBeforeParking, clock_.now());
 }
 
 // Shown, one still sample is rest enough: the sampler resumes on its grid, so parking costs
 // the next move no latency. A shrink or a pulse animates the window, which the samples follow.
-bool CursorOverlayController::isRestingShown() const {
-    return window_ && window_->isVisible() && !isShrinkingOut_ && !isPulsing_ &&
-           !didLastTickSeeMotion_;
+bool PolledSampling::isRestingShown() const {
+    return client_.isFollowingPointer() && !client_.sawMotionAtLastLook();
 }
 
-void CursorOverlayController::parkIfResting() {
+void PolledSampling::parkIfResting() {
     if (!pollTimer_ || isSamplingParked_ || isSamplingHeld_) return;
-    if (!env_.motionMonitor || !env_.motionMonitor->isAvailable()) return;
+    if (!monitor_ || !monitor_->isAvailable()) return;
     if (isRestingShown()) {
         parkShown();
         return;
@@ -69,62 +63,54 @@ void CursorOverlayController::parkIfResting() {
     if (!isRestingHidden()) return;
     pollTimer_.reset();
     isSamplingParked_ = true;
-    env_.motionMonitor->startWatching(kParkedSamplePeriod);
+    monitor_->startWatching(kParkedSamplePeriod);
     armCooldownDeadline();
 }
 
-void CursorOverlayController::parkShown() {
+void PolledSampling::parkShown() {
     isSamplingParked_ = true;
     isParkedShown_ = true;
     startUnsampledTicks();
     // A surface that follows the pointer moves the window by itself; what the motion means for
     // the engine, a later hide, is taken from it when the hide is due. Its own checks for a
     // warp cost no wake-up of the event loop.
-    if (window_->followsPointer()) {
-        window_->setFollowsProgramMoves(kShownParkedSamplePeriod);
+    OverlaySurface* surface = client_.surface();
+    if (surface->followsPointer()) {
+        surface->setFollowsProgramMoves(kShownParkedSamplePeriod);
     } else {
-        env_.motionMonitor->startWatching(kShownParkedSamplePeriod);
+        monitor_->startWatching(kShownParkedSamplePeriod);
     }
     // Only a sample may run the hide: it finds the time passed, or a warp that puts it off.
-    if (const std::optional<Instant> hideAt = shownHideTime()) {
-        const Instant now = env_.clock.now();
+    if (const std::optional<Instant> hideAt = client_.hideTime()) {
+        const Instant now = clock_.now();
         resumeSamplingOnGrid(std::max(firstSampleReaching(*hideAt), firstSampleAfter(now)));
     }
-}
-
-// When the tick would shrink the resting overlay; none while the preview holds it.
-std::optional<Instant> CursorOverlayController::shownHideTime() const {
-    Instant hideAt = lastMovedAt_ + kHideDelay;
-    if (forcedVisibleUntil_) {
-        if (!std::isfinite(*forcedVisibleUntil_)) return std::nullopt;
-        hideAt = std::max(hideAt, *forcedVisibleUntil_);
-    }
-    return hideAt;
 }
 
 // Parked on the shown overlay, the surface moved the window with each device motion and each
 // program's move it found, and told nobody: the last motion counts from the sample that would
 // have seen it, and the pointer is where the surface put the window.
-void CursorOverlayController::takeFollowedMotion() {
-    const std::optional<QPointF> followed = window_->takeFollowedPointer();
+void PolledSampling::takeFollowedMotion() {
+    OverlaySurface* surface = client_.surface();
+    const std::optional<QPointF> followed = surface->takeFollowedPointer();
     if (!followed) return;
     // Back where it was, the pointer still moved: the samples would have seen it in between.
-    lastMouseLocation_ = *followed;
-    if (const std::optional<Duration> since = window_->sinceFollowedMotion()) {
-        noteMotionAt(env_.clock.now() - *since);
+    client_.setLastPointer(*followed);
+    if (const std::optional<Duration> since = surface->sinceFollowedMotion()) {
+        noteMotionAt(clock_.now() - *since);
     }
 }
 
 // At the hide time of the parked shown overlay: a motion the surface followed since puts the
 // hide off, and the sampler stays parked until the new time. True when it does. Without
 // following, the motion resumed the samples already.
-bool CursorOverlayController::putOffShownHide() {
-    if (!window_->followsPointer()) return false;
+bool PolledSampling::putOffShownHide() {
+    if (!client_.surface()->followsPointer()) return false;
     takeFollowedMotion();
-    const std::optional<Instant> hideAt = shownHideTime();
+    const std::optional<Instant> hideAt = client_.hideTime();
     if (!hideAt) return true;
     const Instant due = firstSampleReaching(*hideAt);
-    if (due <= env_.clock.now()) return false;
+    if (due <= clock_.now()) return false;
     resumeSamplingOnGrid(due);
     return true;
 }
@@ -132,85 +118,85 @@ bool CursorOverlayController::putOffShownHide() {
 // Hidden, the samples start afresh. Shown, they go on from the next instant of their grid, so
 // that what the overlay does next comes at the sample the timer running throughout would have
 // taken.
-void CursorOverlayController::resumeSampling() {
+void PolledSampling::resumeSampling() {
     if (!isSamplingParked_) return;
     const bool wasShown = isParkedShown_;
     stopParking();
     if (wasShown) {
-        resumeSamplingOnGrid(firstSampleAfter(env_.clock.now()));
+        resumeSamplingOnGrid(firstSampleAfter(clock_.now()));
     } else {
         startPollTimer();
     }
 }
 
-// lastMouseLocation_ still holds the sample taken before the rest, so this tick measures the
-// whole travel since then, as the running timer would have.
-void CursorOverlayController::resumeSamplingWithTick() {
+// The last look still holds the sample taken before the rest, so this tick measures the whole
+// travel since then, as the running timer would have.
+void PolledSampling::resumeSamplingWithTick() {
     if (!isSamplingParked_) return;
     resumeSampling();
-    tick();
+    client_.look(std::nullopt);
 }
 
 // A resume on the grid that is still to come stays: it is the sampling that takes over.
-void CursorOverlayController::stopParking() {
+void PolledSampling::stopParking() {
     cancelCooldownDeadline();
     if (!isSamplingParked_) return;
     // Shown, the timer runs the unsampled ticks.
     if (isParkedShown_) {
         pollTimer_.reset();
-        if (window_) window_->setFollowsProgramMoves(std::nullopt);
+        if (OverlaySurface* surface = client_.surface()) {
+            surface->setFollowsProgramMoves(std::nullopt);
+        }
     }
     isSamplingParked_ = false;
     isParkedShown_ = false;
-    env_.motionMonitor->stopWatching();
+    monitor_->stopWatching();
 }
 
 // Shown, the monitor watches only when the surface cannot follow the pointer: the sample that
 // would have seen the motion places the overlay.
-void CursorOverlayController::handleRawMotion() {
+void PolledSampling::handleRawMotion() {
     if (!isSamplingParked_) return;
     if (isParkedShown_) {
-        resumeSamplingOnGrid(firstSampleAfter(env_.clock.now()));
+        resumeSamplingOnGrid(firstSampleAfter(clock_.now()));
     } else {
         resumeSamplingWithTick();
     }
 }
 
-void CursorOverlayController::handlePointerSampled(QPointF position) {
+void PolledSampling::handlePointerSampled(QPointF position) {
     if (!isSamplingParked_) return;
     // Where a surface that began following after the park has followed a device to is no
     // program's move.
     if (isParkedShown_) takeFollowedMotion();
     // Exact comparison, as the tick's distance is: any movement at all counts.
-    if (lastMouseLocation_ && position.x() == lastMouseLocation_->x() &&
-        position.y() == lastMouseLocation_->y()) {
-        return;
-    }
+    const std::optional<QPointF> last = client_.lastPointer();
+    if (last && position.x() == last->x() && position.y() == last->y()) return;
     // A sample due within one interval sees the move at the grid's own time.
-    if (isParkedShown_ && gridResume_ && gridResumeAt_ <= firstSampleAfter(env_.clock.now())) {
+    if (isParkedShown_ && gridResume_ && gridResumeAt_ <= firstSampleAfter(clock_.now())) {
         return;
     }
     resumeSamplingWithTick();
 }
 
-// The running timer meets the cooldown at its first tick at or after lastMovedAt_ plus the
+// The running timer meets the cooldown at its first tick at or after the last motion plus the
 // cooldown; parked, the tick runs at that instant.
-void CursorOverlayController::armCooldownDeadline(Duration minimumDelay) {
+void PolledSampling::armCooldownDeadline(Duration minimumDelay) {
     cancelCooldownDeadline();
     // The shown overlay's rest ends in a shrink, which starts the cooldown afresh.
-    if (!isSamplingParked_ || isParkedShown_ || isCooldownSatisfied_) return;
-    const Duration delay = lastMovedAt_ + cooldownDuration_ - env_.clock.now();
+    if (!isSamplingParked_ || isParkedShown_) return;
+    const std::optional<Instant> endsAt = client_.cooldownEndsAt();
+    if (!endsAt) return;
     // An infinite or undefined cooldown is never met by resting.
-    if (!std::isfinite(delay)) return;
-    QPointer<CursorOverlayController> self(this);
-    cooldownDeadline_ = env_.queue.schedule(std::max(delay, minimumDelay), [self] {
+    QPointer<PolledSampling> self(this);
+    cooldownDeadline_ = scheduleAt(queue_, clock_.now(), *endsAt, minimumDelay, [self] {
         if (self) self->runCooldownDeadline();
     });
 }
 
-void CursorOverlayController::runCooldownDeadline() {
+void PolledSampling::runCooldownDeadline() {
     cooldownDeadline_.reset();
-    tick();
+    client_.look(std::nullopt);
     // A tick that saw the pointer moved by a program, or revealed the overlay, ends the rest.
     if (!isSamplingParked_) return;
     if (!isRestingHidden()) {
@@ -222,7 +208,7 @@ void CursorOverlayController::runCooldownDeadline() {
     armCooldownDeadline(kSamplingInterval);
 }
 
-void CursorOverlayController::cancelCooldownDeadline() {
+void PolledSampling::cancelCooldownDeadline() {
     if (!cooldownDeadline_) return;
     cooldownDeadline_->cancel();
     cooldownDeadline_.reset();
