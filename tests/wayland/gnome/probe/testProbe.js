@@ -1,5 +1,5 @@
 // Test-only: lets the tests read what the Shell shows (pixels, with and without the cursor) and
-// where the pointer, the cursor and the top-bar icon are. Never installed.
+// where the pointer, the cursor, Spotlark's overlay and the top-bar icon are. Never installed.
 const PROBE_BUS_NAME = 'example.spotlark.TestProbe';
 const PROBE_OBJECT_PATH = '/example/spotlark/TestProbe';
 
@@ -65,7 +65,16 @@ class TestProbe {
             y: new GLib.Variant('d', point.y),
             pointerVisible: new GLib.Variant('b', this._tracker.get_pointer_visible()),
             shellVersion: new GLib.Variant('s', Config.PACKAGE_VERSION),
+            startingUp: new GLib.Variant('b', Main.layoutManager._startingUp),
         };
+        // Spotlark's extension adds its overlay to the stage as an actor of this name.
+        const overlay = global.stage.get_children()
+            .find(actor => actor.name === 'spotlark-overlay');
+        if (overlay) {
+            state.overlayVisible = new GLib.Variant('b', overlay.visible);
+            state.overlay = new GLib.Variant('(dddd)',
+                [...overlay.get_position(), ...overlay.get_size()]);
+        }
         const indicator = Main.panel.statusArea[GLib.getenv('SPOTLARK_GNOME_EXTENSION_UUID')];
         if (indicator) {
             const [left, top] = indicator.get_transformed_position();
