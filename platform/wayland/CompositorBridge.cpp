@@ -5,6 +5,7 @@
 #include <QDBusMetaType>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/wayland/BridgeProtocol.h"
@@ -17,6 +18,8 @@ Q_LOGGING_CATEGORY(lcBridge, "spotlark.wayland")
 // The plugin answers from the compositor's main loop; longer means it is stuck, and waiting
 // on it would stall Spotlark too.
 constexpr int kCallTimeoutMs = 1000;
+constexpr int kFirstGreetPauseMs = 1000;
+constexpr int kLongestGreetPauseMs = 30000;
 // Farther out than any layout reaches: a position there is garbage, not a pointer.
 constexpr double kMaxPosition = 1e6;
 constexpr int kMaxReasonLength = 120;
@@ -108,6 +111,11 @@ void CompositorBridge::start() {
                 if (!oldOwner.isEmpty()) pluginGone();
                 if (!newOwner.isEmpty()) greet();
             });
+    greetAgain_.setSingleShot(true);
+    greetAgain_.setInterval(kFirstGreetPauseMs / 2);
+    connect(&greetAgain_, &QTimer::timeout, this, [this] {
+        if (!connected_ && bus_.interface()->isServiceRegistered(bridge::kPluginService)) greet();
+    });
     if (bus_.interface()->isServiceRegistered(bridge::kPluginService)) greet();
 }
 
@@ -125,6 +133,7 @@ void CompositorBridge::greet() {
             reportProblem(QT_TR_NOOP("Spotlark cannot follow the pointer: its compositor plugin "
                                      "does not answer."),
                           QStringLiteral("Hello failed with %1").arg(printable(reply.errorName())));
+            greetAgain_.start(std::min(greetAgain_.interval() * 2, kLongestGreetPauseMs));
         }
         return;
     }
@@ -149,6 +158,7 @@ void CompositorBridge::greet() {
     }
     qCInfo(lcBridge).noquote() << "Connected to the compositor plugin in" << compositor_;
     connected_ = true;
+    greetAgain_.setInterval(kFirstGreetPauseMs / 2);
     reportProblem(nullptr);
     sendState();
     emit connectedChanged(true);

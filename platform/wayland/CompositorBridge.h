@@ -133,6 +133,9 @@ private:
     bool cursorHidden_ = false;
     QString shortcut_;
     QTimer keepAlive_;
+    // A plugin that did not answer Hello (a compositor busy starting, or stalled) is asked
+    // again, less often each time, for as long as it holds its name.
+    QTimer greetAgain_;
     QSet<QString> said_;
 };
 

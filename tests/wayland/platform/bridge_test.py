@@ -21,7 +21,7 @@ except ImportError as missing:
     sys.exit(77)
 
 from desktop import Desktop, Lines, wait_until  # noqa: E402
-from standin import (APP_ID, GnomeShellExtensions, KWinEffects, Plugin, PLUGIN, REFUSED_SHORTCUT, UNSUPPORTED,  # noqa: E402
+from standin import (APP_ID, GnomeShellExtensions, HELLO, KWinEffects, Plugin, PLUGIN, REFUSED_SHORTCUT, UNSUPPORTED,  # noqa: E402
                      bus_of)
 
 QUIET = 1.0
@@ -160,6 +160,23 @@ def version_refused():
             log = "\n".join(driver.log.drain(0.5))
             said = [line for line in log.splitlines() if "another version" in line]
             assert len(said) == 1, log
+
+
+def slow_plugin_greeted_again():
+    # A plugin that answers Hello only after Spotlark stopped waiting (a compositor busy
+    # starting) is asked again, and Spotlark connects without the plugin coming back.
+    slow_first = ("import time\n"
+                  "dbus.hellos_seen = getattr(dbus, 'hellos_seen', 0) + 1\n"
+                  "if dbus.hellos_seen == 1: time.sleep(2)\n" + HELLO)
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        plugin = Plugin(desktop, hello=slow_first)
+        driver = Driver(desktop)
+        assert not driver.start()
+        wait_until(lambda: len(plugin.calls("Hello")) >= 2, what="Hello asked again")
+        wait_until(lambda: driver.ask("status", r"^status") == "status ",
+                   what="connected after the second Hello")
+        driver.quit()
 
 
 def state_sent_again():
@@ -347,7 +364,8 @@ if __name__ == "__main__":
     DRIVER = sys.argv[1]
     import dbus.lowlevel  # noqa: E402,F401
     only = sys.argv[2:]
-    for case in (greeting_and_loading, version_refused, state_sent_again,
+    for case in (greeting_and_loading, version_refused, slow_plugin_greeted_again,
+                 state_sent_again,
                  keep_alive_only_while_needed, silent_at_rest, coordinates_and_bad_signals,
                  shortcuts):
         if only and case.__name__ not in only:
