@@ -252,12 +252,17 @@ def check_indicator(shell, spotlark, remote):
         open_window(gtk, "Spotlark panel", 300, 200))
     left, top, width, height = shell.state()["indicator"]
     remote.click()
-    placed = wait_until(lambda: next((w for w in shell.state()["windows"]
-                                      if w[0] == "Spotlark panel" and w[3] == top + height), None),
-                        what="the panel window under the icon")
-    _, pid, x, y, window_width, window_height = placed
-    assert pid == os.getpid(), placed
-    assert x == min(round(left + (width - window_width) / 2), 1280 - window_width), (placed, left)
+
+    # Mutter may first put a new window at the work area's top-left corner, which is also
+    # right under the top bar: only the centred place counts.
+    def under_icon(window):
+        _, _, x, y, window_width, _ = window
+        return (window[0] == "Spotlark panel" and y == top + height and
+                x == min(round(left + (width - window_width) / 2), 1280 - window_width))
+    placed = wait_until(lambda: next((w for w in shell.state()["windows"] if under_icon(w)),
+                                     None),
+                        what="the panel window centred under the icon")
+    assert placed[1] == os.getpid(), placed
     spotlark.on_indicator_call = None
     windows[0].destroy()
 
