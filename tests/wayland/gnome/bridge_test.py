@@ -7,6 +7,7 @@ Spotlark's bus name goes away or Spotlark falls silent."""
 import math
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
@@ -230,9 +231,19 @@ def check_indicator(shell, spotlark, remote):
     # The icon is not the overlay's: Hello leaves it.
     spotlark.hello()
 
+    # The top bar may still be growing to its final height after the icon first has a size
+    # (seen on GNOME 48): a click then reports the rectangle of the moment. Only a rectangle
+    # that held still for a while is the one a user clicks.
+    seen = []
+
     def laid_out():
         rect = shell.state().get("indicator")
-        return rect if rect and rect[2] > 0 and rect[3] > 0 else None
+        if not rect or rect[2] <= 0 or rect[3] <= 0:
+            return None
+        now = time.monotonic()
+        if not seen or seen[0] != rect:
+            seen[:] = [rect, now]
+        return rect if now - seen[1] >= 0.5 else None
     for button, method in [(RemoteInput.BUTTON_LEFT, "ShowPanel"),
                            (RemoteInput.BUTTON_RIGHT, "ShowMenu")]:
         left, top, width, height = wait_until(laid_out, what="the top-bar icon")
