@@ -3,8 +3,9 @@
 #   build     compiling Spotlark and its translations
 #   run       running it
 #   package   making the Debian package (scripts/package.sh)
-#   tests     running the tests (scripts/test.sh asks for all four)
-# Without arguments: all four. Safe to run again: it asks apt only for packages that are
+#   kwin      building the KWin effect against this machine's KWin, and its Debian package
+#   tests     running the tests, the KWin effect's among them (scripts/test.sh asks for all)
+# Without arguments: all five. Safe to run again: it asks apt only for packages that are
 # missing.
 set -euo pipefail
 
@@ -26,6 +27,10 @@ package=(
     # dpkg-shlibdeps, and the file type check CPack runs before it
     dpkg-dev file
 )
+kwin=(
+    # KWin's development files (5.27 here), and those of the libraries the effect links
+    kwin-dev libkf5globalaccel-dev extra-cmake-modules libepoxy-dev libxkbcommon-dev
+)
 tests=(
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick xcompmgr picom fonts-dejavu-core
@@ -40,24 +45,25 @@ tests=(
     # GNOME's Wayland session, headless: the Shell with the extension, and Python's GObject
     # bindings to drive it over D-Bus
     gnome-shell python3-gi
-    # the KWin effect and its tests: headless KWin 5.27, its development files, the fake input
-    # protocol and a Wayland client's tools, Qt's Wayland platform for Spotlark
-    kwin-wayland kwin-dev libkf5globalaccel-dev extra-cmake-modules libepoxy-dev libxkbcommon-dev
-    plasma-wayland-protocols libwayland-dev libwayland-bin breeze-cursor-theme qdbus-qt5
-    qt6-wayland python3-dbus
+    # the KWin effect's tests: headless KWin 5.27, the fake input protocol and a Wayland
+    # client's tools, Qt's Wayland platform for Spotlark; the effect's package installed in a
+    # mount namespace of its own, over /usr
+    kwin-wayland plasma-wayland-protocols libwayland-dev libwayland-bin breeze-cursor-theme
+    qdbus-qt5 qt6-wayland python3-dbus mount
     # the Debian 13 root the KWin 6 and GNOME 48 tests run in (scripts/debian13-root.sh)
     debootstrap
 )
 
-[ $# -gt 0 ] || set -- build run package tests
+[ $# -gt 0 ] || set -- build run package kwin tests
 packages=()
 for group in "$@"; do
     case "$group" in
         build) packages+=("${build[@]}") ;;
         run) packages+=("${run[@]}") ;;
         package) packages+=("${package[@]}") ;;
-        tests) packages+=("${tests[@]}") ;;
-        *) echo "$0: unknown group '$group' (build, run, package, tests)" >&2; exit 2 ;;
+        kwin) packages+=("${kwin[@]}") ;;
+        tests) packages+=("${kwin[@]}" "${tests[@]}") ;;
+        *) echo "$0: unknown group '$group' (build, run, package, kwin, tests)" >&2; exit 2 ;;
     esac
 done
 

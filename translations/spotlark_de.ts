@@ -91,10 +91,6 @@
         <translation>Spotlark kann dem Zeiger hier nicht folgen: Es braucht KDE Plasma oder GNOME unter Wayland oder eine X11-Sitzung.</translation>
     </message>
     <message>
-        <source>Spotlark cannot follow the pointer: KWin could not load Spotlark&apos;s effect. Install the Spotlark package built for this KWin.</source>
-        <translation>Spotlark kann dem Zeiger nicht folgen: KWin konnte den Effekt von Spotlark nicht laden. Installieren Sie das für dieses KWin gebaute Spotlark-Paket.</translation>
-    </message>
-    <message>
         <source>Spotlark can follow the pointer after you log out and back in: GNOME Shell finds its new extension then.</source>
         <translation>Spotlark kann dem Zeiger folgen, nachdem Sie sich ab- und wieder angemeldet haben: Erst dann findet GNOME Shell seine neue Erweiterung.</translation>
     </message>
@@ -109,6 +105,10 @@
     <message>
         <source>Spotlark cannot follow the pointer: GNOME Shell did not enable its extension. Enable it in the Extensions app.</source>
         <translation>Spotlark kann dem Zeiger nicht folgen: GNOME Shell hat seine Erweiterung nicht aktiviert. Aktivieren Sie sie in der App „Erweiterungen“.</translation>
+    </message>
+    <message>
+        <source>Spotlark cannot follow the pointer: KWin could not load Spotlark&apos;s effect. Install Spotlark&apos;s KWin effect built for this KWin (the package spotlark-kwin-effect).</source>
+        <translation>Spotlark kann dem Zeiger nicht folgen: KWin konnte den Effekt von Spotlark nicht laden. Installieren Sie den für dieses KWin gebauten KWin-Effekt von Spotlark (das Paket spotlark-kwin-effect).</translation>
     </message>
 </context>
 <context>

@@ -81,8 +81,8 @@ const char* CompositorPluginLoader::loadKWinEffect() {
         qCWarning(lcLoader).noquote() << "KWin did not answer loadEffect:" << reply.error().name();
     }
     return QT_TR_NOOP(
-        "Spotlark cannot follow the pointer: KWin could not load Spotlark's effect. Install the "
-        "Spotlark package built for this KWin.");
+        "Spotlark cannot follow the pointer: KWin could not load Spotlark's effect. Install "
+        "Spotlark's KWin effect built for this KWin (the package spotlark-kwin-effect).");
 }
 
 const char* CompositorPluginLoader::enableGnomeExtension() {

@@ -12,24 +12,17 @@ import gzip
 import os
 import re
 import struct
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from debian_tools import (DpkgRoot, check_lintian, check_no_maintainer_scripts,  # noqa: E402
+                          control_fields, listing, make_packages, relations, run)
 from spotlark_program import Desktop, Program  # noqa: E402
 from tray_menu import TrayHost  # noqa: E402
 
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
-
-
-def run(*command, check=True, env=None):
-    result = subprocess.run(command, capture_output=True, text=True, env=env)
-    if check and result.returncode != 0:
-        raise AssertionError(f"{' '.join(command)} exited with {result.returncode}:\n"
-                             f"{result.stdout}{result.stderr}")
-    return result
 
 
 def expected_files(app_id, extension_uuid):
@@ -51,13 +44,9 @@ def expected_files(app_id, extension_uuid):
 
 
 def check_control(deb, version):
-    fields = {}
-    for line in run("dpkg-deb", "-f", deb).stdout.splitlines():
-        if not line.startswith(" "):
-            name, _, value = line.partition(":")
-            fields[name] = value.strip()
+    fields = control_fields(deb)
     for name, value in [("Package", "spotlark"), ("Version", version), ("Architecture", "amd64"),
-                        ("Section", "utils"), ("Priority", "optional")]:
+                        ("Section", "utils"), ("Priority", "optional"), ("Source", "spotlark")]:
         assert fields.get(name) == value, (name, fields.get(name))
     assert re.fullmatch(r"[^<>]+ <[^@<>]+@[^@<>]+>", fields["Maintainer"]), fields["Maintainer"]
     assert fields["Homepage"].startswith("https://"), fields["Homepage"]
@@ -70,29 +59,25 @@ def check_control(deb, version):
         assert package in names, (package, depends)
     assert re.search(r"libqt6core6 \(>= 6\.[0-9.]+\)", depends), depends
     print("Depends:", depends)
+    # KWin's effect, which brings KWin along, only where a user asks for it: apt installs
+    # recommendations, and GNOME or X11 desktops want no KWin.
+    suggested = {alternative[0] for entry in relations(fields.get("Suggests"))
+                 for alternative in entry}
+    assert "spotlark-kwin-effect" in suggested, fields.get("Suggests")
+    for name in ["Depends", "Recommends", "Pre-Depends"]:
+        assert "kwin" not in fields.get(name, ""), (name, fields[name])
 
 
 def check_contents(deb, app_id, extension_uuid, work):
-    files, directories = {}, []
-    for line in run("dpkg-deb", "-c", deb).stdout.splitlines():
-        mode, owner, _size, _date, _time, path = line.split(None, 5)
-        assert owner == "root/root", line
-        path = path.removeprefix("./")
-        if mode.startswith("d"):
-            assert mode == "drwxr-xr-x", line
-            directories.append(path)
-        else:
-            files[path] = mode
+    files, links, _folders = listing(deb)
+    assert links == {}, links
     expected = expected_files(app_id, extension_uuid)
     assert files == expected, "\n".join(
         [f"missing: {path}" for path in expected.keys() - files.keys()] +
         [f"unexpected: {path}" for path in files.keys() - expected.keys()] +
         [f"mode of {path}: {files[path]}" for path in files.keys() & expected.keys()
          if files[path] != expected[path]])
-    # Nothing for a maintainer script to leave behind: dpkg alone puts files in and takes them out.
-    control = os.path.join(work, "control")
-    run("dpkg-deb", "--control", deb, control)
-    assert sorted(os.listdir(control)) == ["control", "md5sums"], os.listdir(control)
+    check_no_maintainer_scripts(deb, work)
 
 
 def check_icons(root, app_id):
@@ -149,29 +134,13 @@ def check_release(root, source, version, work):
         assert os.path.isfile(os.path.join(source, "docs", "images", name)), image.text
 
 
-def check_lintian(deb):
-    result = run("lintian", "--tag-display-limit", "0", "--display-info", deb, check=False)
-    print(result.stdout, end="")
-    errors = [line for line in result.stdout.splitlines() if line.startswith("E: ")]
-    assert not errors and result.returncode == 0, result.stdout + result.stderr
-
-
 def check_install_and_purge(deb, work):
     """dpkg installs the files and takes every one of them away again."""
-    root = os.path.join(work, "dpkg-root")
-    admin = os.path.join(root, "var", "lib", "dpkg")
-    for folder in ["info", "updates", "triggers"]:
-        os.makedirs(os.path.join(admin, folder))
-    open(os.path.join(admin, "status"), "w").close()
-    dpkg = ("dpkg", f"--root={root}", "--force-depends", "--force-not-root")
-    run(*dpkg, "--install", deb)
-    assert os.access(os.path.join(root, "usr", "bin", "spotlark"), os.X_OK)
-    run(*dpkg, "--purge", "spotlark")
-    left = [os.path.relpath(os.path.join(folder, name), root)
-            for folder, subfolders, names in os.walk(root)
-            for name in names + subfolders
-            if not os.path.join(folder, name).startswith(os.path.join(root, "var"))]
-    assert left == [], left
+    root = DpkgRoot(os.path.join(work, "dpkg-root"))
+    root.install(deb)
+    assert os.access(root.path("usr", "bin", "spotlark"), os.X_OK)
+    root.purge("spotlark")
+    assert root.left() == [], root.left()
 
 
 def check_program_runs(root, version):
@@ -194,7 +163,7 @@ def check_program_runs(root, version):
 
 def main(cpack, build, source, version, app_id, extension_uuid):
     with tempfile.TemporaryDirectory(prefix="spotlark-test-") as work:
-        run(cpack, "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", work)
+        make_packages(cpack, build, work)
         deb = os.path.join(work, f"spotlark_{version}_amd64.deb")
         assert os.path.isfile(deb), os.listdir(work)
         check_control(deb, version)

@@ -50,15 +50,15 @@ def run_test(main):
 
 
 class KWinSession:
-    """`effects` is the folder with spotlark.so and spotlarkprobe.so; `fake_input` the fake
-    input client."""
+    """`effects` is the folder with spotlark.so and spotlarkprobe.so, or None for KWin to find
+    only the effects installed in Qt's plugin folders; `fake_input` the fake input client."""
 
-    def __init__(self, effects, fake_input):
+    def __init__(self, effects, fake_input=None):
         for tool in ("kwin_wayland", "dbus-daemon"):
             if not shutil.which(tool):
                 raise Skip(f"{tool} is not installed (scripts/install-deps.sh tests)")
         self.effects = effects
-        self.fake_input = os.path.abspath(fake_input)
+        self.fake_input = fake_input and os.path.abspath(fake_input)
         self.tmp = tempfile.mkdtemp(prefix="spotlark-kwin-")
         # The installed binary carries a file capability that a container may refuse; a plain
         # copy has none.
@@ -91,15 +91,11 @@ class KWinSession:
     def _start(self):
         home = self.path("home")
         runtime = self.path("runtime")
-        for folder in (runtime, home, self.path("plugins", "kwin", "effects", "plugins")):
+        for folder in (runtime, home):
             os.makedirs(folder, exist_ok=True)
         os.chmod(runtime, 0o700)
-        # Copies, never the build's own files: KWin crashes when a loaded plugin is overwritten.
-        for name in ("spotlark.so", "spotlarkprobe.so"):
-            source = os.path.join(self.effects, name)
-            if not os.path.exists(source):
-                raise AssertionError(f"{source} is missing; build the effect first")
-            shutil.copy(source, self.path("plugins", "kwin", "effects", "plugins", name))
+        if self.effects:
+            self._copy_effects()
 
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -110,7 +106,6 @@ class KWinSession:
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
             "XDG_DATA_DIRS": "/usr/local/share:/usr/share",
             "XDG_CONFIG_DIRS": "/etc/xdg",
-            "QT_PLUGIN_PATH": self.path("plugins"),
             "XCURSOR_THEME": "breeze_cursors",
             "XCURSOR_SIZE": "24",
             "LANG": "C.UTF-8",
@@ -119,6 +114,8 @@ class KWinSession:
             "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
             "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
         }
+        if self.effects:
+            self.env["QT_PLUGIN_PATH"] = self.path("plugins")
         bus_address = "unix:path=" + self.path("runtime", "bus")
         self.spawn(["dbus-daemon", "--session", "--nofork", "--address=" + bus_address])
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
@@ -141,6 +138,16 @@ class KWinSession:
                 return False
             return os.path.exists(self.path("runtime", SOCKET))
         wait_until(compositing, timeout=60, what="KWin to start compositing")
+
+    def _copy_effects(self):
+        # Copies, never the build's own files: KWin crashes when a loaded plugin is overwritten.
+        folder = self.path("plugins", "kwin", "effects", "plugins")
+        os.makedirs(folder)
+        for name in ("spotlark.so", "spotlarkprobe.so"):
+            source = os.path.join(self.effects, name)
+            if not os.path.exists(source):
+                raise AssertionError(f"{source} is missing; build the effect first")
+            shutil.copy(source, os.path.join(folder, name))
 
     def spawn(self, command, **kwargs):
         kwargs.setdefault("env", self.env)
