@@ -11,7 +11,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
                          skip_unless_runnable, wait_until)
-from spotlark_stand_in import SpotlarkStandIn, gtk_on, open_window, solid_picture  # noqa: E402
+from gtk_windows import gtk_on, open_window  # noqa: E402
+from spotlark_stand_in import SpotlarkStandIn, solid_picture  # noqa: E402
 
 APP_ID = os.environ["SPOTLARK_APP_ID"]
 UUID = os.environ["SPOTLARK_GNOME_EXTENSION_UUID"]
