@@ -7,12 +7,14 @@
 #include "platform/OverlaySurface.h"
 #include "platform/PointerSource.h"
 #include "platform/SystemCursor.h"
+#include "platform/WindowPlacer.h"
 #include "platform/wayland/WaylandHotKeyRegistrar.h"
 #include "platform/wayland/WaylandMotionMonitor.h"
 #include "platform/wayland/WaylandOverlaySurface.h"
 #include "platform/wayland/WaylandPointerSource.h"
 #include "platform/wayland/WaylandSession.h"
 #include "platform/wayland/WaylandSystemCursor.h"
+#include "platform/wayland/WaylandWindowPlacer.h"
 #include "platform/wayland/XkbKeymap.h"
 #include "platform/x11/X11OverlaySurface.h"
 #include "platform/x11/X11PointerSource.h"
@@ -67,6 +69,7 @@ std::unique_ptr<SessionBackend> makeWaylandBackend(TrackingStatus& status) {
     backend->keyboardLayout = std::move(keymap);
     backend->shortcutSlot = std::move(slot);
     backend->makeSurface = [&bridge] { return std::make_shared<WaylandOverlaySurface>(bridge); };
+    backend->windowPlacer = std::make_unique<WaylandWindowPlacer>(bridge);
     return backend;
 }
 

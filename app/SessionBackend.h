@@ -15,6 +15,7 @@ class OverlaySurface;
 class PointerSource;
 class SystemCursor;
 class TrackingStatus;
+class WindowPlacer;
 
 // The platform pieces that differ between an X11 and a Wayland session. app/ makes one of
 // them at start and hands its pieces to the engine and the windows, which never learn which.
@@ -35,6 +36,8 @@ struct SessionBackend {
     std::unique_ptr<QObject> shortcutSlot;
     GlobalShortcuts::RegistrarFactory makeRegistrar;
     std::function<std::shared_ptr<OverlaySurface>()> makeSurface;
+    // Where only the compositor can place Spotlark's windows; none where Spotlark places them.
+    std::unique_ptr<WindowPlacer> windowPlacer;
     // What runs, in English, for the log.
     QString description;
 };

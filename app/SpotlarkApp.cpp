@@ -74,7 +74,7 @@ SpotlarkApp::SpotlarkApp(SessionBackendKind backendKind)
     updater_ = std::make_unique<DesktopUpdater>(*store_, *clock_, *queue_);
     updaterController_ = std::make_unique<UpdaterController>(updater_->updater());
     connectMenu();
-    panelController_->setCanPlaceWindows(backendKind != SessionBackendKind::wayland);
+    panelController_->setWindowPlacer(backend_->windowPlacer.get());
     panelController_->start();
     // Launching has finished once the event loop runs.
     QTimer::singleShot(0, appDelegate_.get(), &AppDelegate::applicationDidFinishLaunching);

@@ -1,12 +1,13 @@
 #include "panel/PanelController.h"
 
+#include <QCursor>
 #include <cstdio>
 
 #include "announcements/AnnouncementViewModel.h"
-#include "panel/PanelWindow.h"
 #include "panel/TopBarIndicator.h"
 #include "panel/TrayIcon.h"
 #include "panel/TrayWatcher.h"
+#include "platform/WindowPlacer.h"
 
 namespace spotlark {
 
@@ -38,13 +39,13 @@ void PanelController::start() {
     topBar_ = std::make_unique<TopBarIndicator>(menu_);
     connect(topBar_.get(), &TopBarIndicator::clicked, this, &PanelController::toggleBeside);
     topBar_->start();
-    panelWindow().present();
+    panelWindow(PanelWindow::Kind::window).present();
 }
 
 void PanelController::showInTray() {
     trayWatcher_.reset();
     trayIcon_ = std::make_unique<TrayIcon>(menu_);
-    connect(trayIcon_.get(), &TrayIcon::clicked, this, &PanelController::toggleBeside);
+    connect(trayIcon_.get(), &TrayIcon::clicked, this, &PanelController::toggleBesideIcon);
     trayIcon_->show();
 }
 
@@ -70,34 +71,55 @@ void PanelController::moveToTray() {
 
 void PanelController::open() {
     if (trayIcon_) {
-        openBeside(trayIcon_->anchor());
+        openBesideIcon();
     } else {
-        panelWindow().present();
+        panelWindow(PanelWindow::Kind::window).present();
     }
 }
 
 void PanelController::closePopup() {
-    if (panel_ && panel_->kind() == PanelWindow::Kind::popup) panel_->close();
+    if (panel_ && panel_->isPopup()) panel_->close();
 }
 
-void PanelController::openBeside(const QRect& anchor) {
-    panelWindow().openBeside(anchor);
+// Beside the icon where the tray tells where it is, otherwise beside the pointer: the user just
+// clicked there.
+void PanelController::openBesideIcon() {
+    const std::optional<QRect> icon = trayIcon_->geometry();
+    if (!placer_) {
+        panelWindow(PanelWindow::Kind::popup)
+            .openBeside(icon.value_or(QRect(QCursor::pos(), QSize(0, 0))));
+        return;
+    }
+    // Shown already, it is not the next window to appear: a request would wait for another.
+    if (panel_ && panel_->isVisible()) {
+        panel_->present();
+        return;
+    }
+    panelWindow(placer_->placeNextWindow(icon) ? PanelWindow::Kind::placedPopup
+                                               : PanelWindow::Kind::window)
+        .present();
+}
+
+void PanelController::toggleBesideIcon() {
+    if (panel_ && panel_->isVisible()) {
+        panel_->close();
+    } else {
+        openBesideIcon();
+    }
 }
 
 void PanelController::toggleBeside(const QRect& anchor) {
     if (panel_ && panel_->isVisible()) {
         panel_->close();
     } else {
-        openBeside(anchor);
+        panelWindow(PanelWindow::Kind::window).openBeside(anchor);
     }
 }
 
 // Built on first use: most sessions never open the panel.
-PanelWindow& PanelController::panelWindow() {
-    if (!panel_) {
-        panel_ = std::make_unique<PanelWindow>(
-            trayIcon_ && canPlaceWindows_ ? PanelWindow::Kind::popup : PanelWindow::Kind::window,
-            controller_, announcementViewModel_, menu_);
+PanelWindow& PanelController::panelWindow(PanelWindow::Kind kind) {
+    if (!panel_ || panel_->kind() != kind) {
+        panel_ = std::make_unique<PanelWindow>(kind, controller_, announcementViewModel_, menu_);
     }
     return *panel_;
 }

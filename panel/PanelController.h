@@ -5,15 +5,16 @@
 #include <memory>
 
 #include "panel/PanelMenu.h"
+#include "panel/PanelWindow.h"
 
 namespace spotlark {
 
 class AnnouncementViewModel;
 class CursorOverlayController;
-class PanelWindow;
 class TopBarIndicator;
 class TrayIcon;
 class TrayWatcher;
+class WindowPlacer;
 
 // Spotlark's presence on the desktop: the tray icon with its menu and the panel it opens.
 // Where no tray exists, the panel is an ordinary window shown at start instead, until a tray
@@ -29,9 +30,11 @@ public:
     // The panel, once it has been opened.
     PanelWindow* panel() const { return panel_.get(); }
 
-    // Where Spotlark cannot place its own windows (a Wayland client cannot), the panel opens as
-    // an ordinary window that the desktop places, from the tray icon too. Before start().
-    void setCanPlaceWindows(bool canPlace) { canPlaceWindows_ = canPlace; }
+    // Where Spotlark cannot place its own windows (a Wayland client cannot), `placer` asks the
+    // compositor to put the panel beside the tray icon; where it cannot either, the panel opens
+    // as an ordinary window that the desktop places. Without a placer Spotlark places the panel
+    // itself. Before start().
+    void setWindowPlacer(WindowPlacer* placer) { placer_ = placer; }
 
     // Shows the tray icon, or, without a tray, says so once and opens the panel as a window.
     void start();
@@ -45,9 +48,11 @@ public:
 private:
     void showInTray();
     void moveToTray();
-    void openBeside(const QRect& anchor);
+    void openBesideIcon();
+    void toggleBesideIcon();
     void toggleBeside(const QRect& anchor);
-    PanelWindow& panelWindow();
+    // The panel of this kind, built anew when the one there is of another kind.
+    PanelWindow& panelWindow(PanelWindow::Kind kind);
 
     CursorOverlayController& controller_;
     AnnouncementViewModel& announcementViewModel_;
@@ -56,7 +61,7 @@ private:
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<TopBarIndicator> topBar_;
     std::unique_ptr<PanelWindow> panel_;
-    bool canPlaceWindows_ = true;
+    WindowPlacer* placer_ = nullptr;
 };
 
 }  // namespace spotlark

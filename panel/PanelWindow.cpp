@@ -17,6 +17,18 @@
 namespace spotlark {
 namespace {
 
+Qt::WindowFlags flagsFor(PanelWindow::Kind kind) {
+    switch (kind) {
+        case PanelWindow::Kind::popup:
+            return Qt::Popup;
+        case PanelWindow::Kind::placedPopup:
+            return Qt::Window | Qt::FramelessWindowHint;
+        case PanelWindow::Kind::window:
+            break;
+    }
+    return Qt::Window;
+}
+
 QList<ScreenArea> screenAreas() {
     QList<ScreenArea> areas;
     for (const QScreen* screen : QGuiApplication::screens())
@@ -28,7 +40,7 @@ QList<ScreenArea> screenAreas() {
 
 PanelWindow::PanelWindow(Kind kind, CursorOverlayController& controller,
                          AnnouncementViewModel& announcementViewModel, PanelMenu& menu)
-    : QWidget(nullptr, kind == Kind::popup ? Qt::Popup : Qt::Window),
+    : QWidget(nullptr, flagsFor(kind)),
       kind_(kind),
       view_(new CursorOverlayView(controller, announcementViewModel, menu, this)) {
     setWindowTitle(tr("Spotlark"));
@@ -64,10 +76,11 @@ void PanelWindow::fitHeight() {
     if (isVisible()) keepWhole();
 }
 
+// A placed popup stays where the compositor put it: Spotlark cannot move it.
 void PanelWindow::keepWhole() {
     if (kind_ == Kind::popup) {
         move(panelPosition(anchor_, size(), screenAreas()));
-    } else if (const QScreen* screen = this->screen()) {
+    } else if (const QScreen* screen = this->screen(); screen && kind_ == Kind::window) {
         const QRect frame = frameGeometry();
         move(pos() + keptInside(frame, screen->availableGeometry()).topLeft() - frame.topLeft());
     }
@@ -96,16 +109,26 @@ void PanelWindow::showEvent(QShowEvent* event) {
 // A popup has no window-manager frame; a thin line keeps it apart from what lies behind.
 void PanelWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (kind_ != Kind::popup) return;
+    if (!isPopup()) return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+// The toolkit's popup closes itself on a click outside; a placed one hears of it as the loss of
+// its activation. (The panel's own menus and popovers leave it active.)
+void PanelWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && kind_ == Kind::placedPopup &&
+        isVisible() && !isActiveWindow()) {
+        close();
+    }
+}
+
 void PanelWindow::keyPressEvent(QKeyEvent* event) {
     // Escape dismisses a popup. The window is the only way in where there is no tray, so it
     // does not vanish on a stray key; its close button and the menu's Quit are there for that.
-    if (event->key() == Qt::Key_Escape && kind_ == Kind::popup) {
+    if (event->key() == Qt::Key_Escape && isPopup()) {
         close();
         return;
     }

@@ -16,7 +16,15 @@ class PanelMenu;
 class PanelWindow final : public QWidget {
     Q_OBJECT
 public:
-    enum class Kind { popup, window };
+    enum class Kind {
+        // The toolkit's popup, which Spotlark moves beside the icon.
+        popup,
+        // A window of its own that the compositor places beside the icon (a popup needs a
+        // parent window where only the compositor places windows), acting as the popup: a
+        // click outside takes its activation, and it closes then, or on Escape.
+        placedPopup,
+        window,
+    };
     // The panel's width, unless its texts need more.
     static constexpr int kWidth = 320;
 
@@ -24,6 +32,7 @@ public:
                 AnnouncementViewModel& announcementViewModel, PanelMenu& menu);
 
     Kind kind() const { return kind_; }
+    bool isPopup() const { return kind_ != Kind::window; }
     CursorOverlayView& view() const { return *view_; }
 
     // Opens the popup beside `anchor` (the icon's geometry, or an empty rectangle at the
@@ -33,6 +42,7 @@ public:
     void present();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

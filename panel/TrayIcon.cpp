@@ -1,6 +1,5 @@
 #include "panel/TrayIcon.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -26,7 +25,7 @@ TrayIcon::TrayIcon(PanelMenu& menu, QObject* parent)
             [this](QSystemTrayIcon::ActivationReason reason) {
                 // A quick second click arrives as a double click; both mean "open".
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                    emit clicked(anchor());
+                    emit clicked();
             });
 }
 
@@ -60,10 +59,10 @@ void TrayIcon::updateIcon() {
     icon_.setIcon(trayIcon(trayIconVariantFor(backgroundAround(picture))));
 }
 
-QRect TrayIcon::anchor() const {
+std::optional<QRect> TrayIcon::geometry() const {
     const QRect geometry = icon_.geometry();
     if (geometry.isValid() && !geometry.isEmpty()) return geometry;
-    return QRect(QCursor::pos(), QSize(0, 0));
+    return std::nullopt;
 }
 
 }  // namespace spotlark

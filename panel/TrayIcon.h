@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <optional>
 
 namespace spotlark {
 
@@ -21,12 +22,11 @@ public:
     void show();
     const QMenu& menu() const { return menu_; }
 
-    // Where the panel should open: the icon's geometry where the tray tells it (XEmbed),
-    // otherwise an empty rectangle at the pointer, which is where the user just clicked.
-    QRect anchor() const;
+    // The icon's geometry where the tray tells it (XEmbed); a StatusNotifierItem host does not.
+    std::optional<QRect> geometry() const;
 
 signals:
-    void clicked(const QRect& anchor);
+    void clicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -66,6 +66,12 @@ const char *const introspection = R"xml(  <interface name="example.spotlark.Comp
       <arg name="accelerator" type="s" direction="in"/>
       <arg name="accepted" type="b" direction="out"/>
     </method>
+    <method name="PlaceNextWindow">
+      <arg name="x" type="d" direction="in"/>
+      <arg name="y" type="d" direction="in"/>
+      <arg name="width" type="d" direction="in"/>
+      <arg name="height" type="d" direction="in"/>
+    </method>
     <property name="Version" type="u" access="read"/>
     <signal name="PointerMoved">
       <arg name="x" type="d"/>
@@ -90,6 +96,7 @@ const QHash<QString, QString> &signatures()
         {QStringLiteral("SetCursorHidden"), QStringLiteral("b")},
         {QStringLiteral("KeepAlive"), QString()},
         {QStringLiteral("SetShortcut"), QStringLiteral("s")},
+        {QStringLiteral("PlaceNextWindow"), QStringLiteral("dddd")},
     };
     return table;
 }
@@ -142,8 +149,10 @@ bool Bridge::start(QString &error)
         this);
     connect(owner, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
         const QDBusPendingReply<QString> reply = *call;
-        if (reply.isValid() && m_spotlarkOwner.isEmpty())
+        if (reply.isValid() && m_spotlarkOwner.isEmpty()) {
             m_spotlarkOwner = reply.value();
+            lookUpSpotlarkPid();
+        }
         call->deleteLater();
     });
 
@@ -232,6 +241,8 @@ Bridge::Outcome Bridge::call(const QDBusMessage &message)
         m_target.setCursorHidden(m_cursorHidden);
     } else if (member == QLatin1String("SetShortcut")) {
         outcome = setShortcut(arguments);
+    } else if (member == QLatin1String("PlaceNextWindow")) {
+        outcome = placeNextWindow(arguments);
     }
     // Every call from Spotlark, refused or not, shows that it still answers.
     updateKeepAlive();
@@ -294,6 +305,18 @@ Bridge::Outcome Bridge::setShortcut(const QVariantList &arguments)
     return QVariantList{m_target.setShortcut(*shortcut)};
 }
 
+Bridge::Outcome Bridge::placeNextWindow(const QVariantList &arguments)
+{
+    QRect anchor;
+    QString error;
+    if (!parseAnchor(arguments.at(0).toDouble(), arguments.at(1).toDouble(),
+                     arguments.at(2).toDouble(), arguments.at(3).toDouble(), anchor, error)) {
+        return Refusal{invalidArgument, error};
+    }
+    m_target.placeNextWindow(anchor, m_spotlarkPid);
+    return QVariantList();
+}
+
 bool Bridge::handleProperties(const QDBusMessage &message)
 {
     const QVariantList arguments = message.arguments();
@@ -323,10 +346,30 @@ void Bridge::spotlarkOwnerChanged(const QString &newOwner)
 {
     // Whoever owns the name next starts with Hello; nothing of the old owner's state survives.
     m_spotlarkOwner = newOwner;
+    m_spotlarkPid = 0;
+    lookUpSpotlarkPid();
     const bool atRest = !m_listening && !m_cursorHidden && !m_overlayVisible && !m_picturesSerial;
     returnToRest();
     if (!atRest)
         emitSignal(QStringLiteral("Reset"), {QStringLiteral("Spotlark's bus name changed its owner")});
+}
+
+// Asked without blocking the compositor, like the owner itself: the answer is in long before
+// Spotlark, which greets the plugin first, opens a window.
+void Bridge::lookUpSpotlarkPid()
+{
+    if (m_spotlarkOwner.isEmpty())
+        return;
+    auto *pid = new QDBusPendingCallWatcher(
+        m_bus.interface()->asyncCall(QStringLiteral("GetConnectionUnixProcessID"), m_spotlarkOwner),
+        this);
+    connect(pid, &QDBusPendingCallWatcher::finished, this,
+            [this, owner = m_spotlarkOwner](QDBusPendingCallWatcher *call) {
+                const QDBusPendingReply<quint32> reply = *call;
+                if (reply.isValid() && owner == m_spotlarkOwner)
+                    m_spotlarkPid = reply.value();
+                call->deleteLater();
+            });
 }
 
 void Bridge::returnToRest()

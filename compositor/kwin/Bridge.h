@@ -31,7 +31,12 @@ public:
     virtual void setCursorHidden(bool hidden) = 0;
     // Binds the flash shortcut (empty: none); false when the compositor refused it.
     virtual bool setShortcut(const QKeySequence &shortcut) = 0;
-    // Overlay hidden, no pictures, cursor shown, not listening, no shortcut.
+    // Puts the first top-level window of process `pid` that appears within 2 s beside `anchor`,
+    // by PlaceNextWindow's rule, replacing an earlier request. With `pid` 0 (not known) no
+    // window is moved.
+    virtual void placeNextWindow(const QRect &anchor, qint64 pid) = 0;
+    // Overlay hidden, no pictures, cursor shown, not listening, no shortcut, no window waiting
+    // to be placed.
     virtual void rest() = 0;
 };
 
@@ -72,9 +77,11 @@ private:
     Outcome setPictures(const QVariantList &arguments);
     Outcome setOverlay(const QVariantList &arguments);
     Outcome setShortcut(const QVariantList &arguments);
+    Outcome placeNextWindow(const QVariantList &arguments);
     bool handleProperties(const QDBusMessage &message);
 
     void spotlarkOwnerChanged(const QString &newOwner);
+    void lookUpSpotlarkPid();
     void returnToRest();
     void emitSignal(const QString &name, const QVariantList &arguments);
     void updateKeepAlive();
@@ -84,6 +91,8 @@ private:
     QDBusConnection m_bus;
     QDBusServiceWatcher m_spotlarkWatcher;
     QString m_spotlarkOwner;
+    // The process behind m_spotlarkOwner, whose windows alone are placed; 0 until the bus said.
+    qint64 m_spotlarkPid = 0;
     MotionCoalescer m_motion;
     QTimer m_keepAlive;
     bool m_exported = false;

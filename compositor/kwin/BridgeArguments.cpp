@@ -16,6 +16,7 @@ constexpr double minPeriod = 1.0 / 240;
 constexpr double maxPeriod = 10;
 constexpr double maxOverlaySide = 2048;
 constexpr double maxCoordinate = 100000;
+constexpr double maxAnchorSide = 10000;
 
 bool within(double value, double low, double high)
 {
@@ -166,6 +167,23 @@ bool checkOverlay(const Overlay &overlay, std::optional<quint32> knownSerial, QS
                                   .arg(overlay.serial);
         return false;
     }
+    return true;
+}
+
+bool parseAnchor(double x, double y, double width, double height, QRect &anchor, QString &error)
+{
+    if (!within(x, -maxCoordinate, maxCoordinate) || !within(y, -maxCoordinate, maxCoordinate)) {
+        error = QStringLiteral("anchor (%1, %2) is not within +-%3").arg(x).arg(y).arg(maxCoordinate);
+        return false;
+    }
+    if (!within(width, 0, maxAnchorSide) || !within(height, 0, maxAnchorSide)) {
+        error = QStringLiteral("anchor of %1 x %2 is outside 0 to %3")
+                    .arg(width)
+                    .arg(height)
+                    .arg(maxAnchorSide);
+        return false;
+    }
+    anchor = QRect(std::lround(x), std::lround(y), std::lround(width), std::lround(height));
     return true;
 }
 

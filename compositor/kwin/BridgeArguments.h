@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 
@@ -43,5 +44,8 @@ bool parsePictures(quint32 serial, double scale, double period, const QDBusArgum
 
 // Checks SetOverlay's numbers; `knownSerial` is the last accepted pictures' serial, if any.
 bool checkOverlay(const Overlay &overlay, std::optional<quint32> knownSerial, QString &error);
+
+// Parses PlaceNextWindow's anchor into whole units; on a refusal returns false and sets `error`.
+bool parseAnchor(double x, double y, double width, double height, QRect &anchor, QString &error);
 
 } // namespace Spotlark::KWinBridge

@@ -156,8 +156,14 @@ bool SpotlarkEffect::setShortcut(const QKeySequence &shortcut)
     return true;
 }
 
+void SpotlarkEffect::placeNextWindow(const QRect &anchor, qint64 pid)
+{
+    m_placer.placeNext(anchor, pid);
+}
+
 void SpotlarkEffect::rest()
 {
+    m_placer.cancel();
     setShortcut(QKeySequence());
     setCursorHidden(false);
     m_overlay.visible = false;

@@ -1,10 +1,11 @@
 #pragma once
 
 // The KWin effect: draws the pictures Spotlark hands it at KWin's own cursor position in every
-// frame it paints, hides and shows the cursor, reports motion and binds the flash shortcut,
-// all on the bridge's behalf. One source for KWin 5.27 and KWin 6; the paint API differs.
+// frame it paints, hides and shows the cursor, reports motion, binds the flash shortcut and
+// places Spotlark's next window, all on the bridge's behalf. One source for KWin 5.27 and KWin 6; the paint API differs.
 
 #include "Bridge.h"
+#include "NextWindowPlacer.h"
 
 #if SPOTLARK_KWIN_MAJOR >= 6
 #include <effect/effect.h>
@@ -53,6 +54,7 @@ private:
     void setOverlay(const Overlay &overlay) override;
     void setCursorHidden(bool hidden) override;
     bool setShortcut(const QKeySequence &shortcut) override;
+    void placeNextWindow(const QRect &anchor, qint64 pid) override;
     void rest() override;
 
     bool overlayShown() const;
@@ -81,6 +83,7 @@ private:
     bool m_listening = false;
     bool m_cursorHidden = false;
     std::unique_ptr<QAction> m_flash;
+    NextWindowPlacer m_placer;
 };
 
 } // namespace Spotlark::KWinBridge

@@ -299,6 +299,19 @@ bool CompositorBridge::sendShortcut() {
     return reply.arguments().at(0).toBool();
 }
 
+bool CompositorBridge::placeNextWindow(const QRectF& anchor) {
+    if (!connected_) return false;
+    // An anchor out of the bridge's range is refused like any other call.
+    const QDBusMessage reply = call(QStringLiteral("PlaceNextWindow"),
+                                    {anchor.x(), anchor.y(), anchor.width(), anchor.height()});
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        sayOnce(QStringLiteral("The compositor plugin did not place Spotlark's window: %1")
+                    .arg(printable(reply.errorName())));
+        return false;
+    }
+    return true;
+}
+
 void CompositorBridge::updateKeepAlive() {
     const bool wanted = connected_ && (cursorHidden_ || overlay_.visible);
     if (wanted == keepAlive_.isActive()) return;

@@ -79,6 +79,10 @@ public:
     // Returns whether the compositor took the combination; true while there is no plugin to
     // ask (it is sent when one comes). Empty removes it.
     bool setShortcut(const QString& accelerator);
+    // Asks the plugin to put the next window Spotlark shows beside `anchor` (PlaceNextWindow),
+    // and waits for its answer, so that the request is in place before the window appears.
+    // False without a plugin, or when it refused.
+    bool placeNextWindow(const QRectF& anchor);
 
     // How long KeepAlive waits between calls: the plugin gives up after a second of silence.
     static constexpr int kKeepAliveMs = 250;

@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "PanelFixture.h"
+#include "panel/InfoButton.h"
+#include "panel/InfoPopover.h"
 #include "panel/PanelWindow.h"
 #include "panel/TrayIcon.h"
 
@@ -116,7 +118,8 @@ TEST(PanelMenuTest, CtrlCommaOpensSettingsFromThePanel) {
 
 TEST(PanelWindowTest, TitledSpotlarkAndThePopupClosedByEscape) {
     PanelFixture panel;
-    for (PanelWindow::Kind kind : {PanelWindow::Kind::popup, PanelWindow::Kind::window}) {
+    for (PanelWindow::Kind kind : {PanelWindow::Kind::popup, PanelWindow::Kind::placedPopup,
+                                   PanelWindow::Kind::window}) {
         PanelWindow window(kind, panel.engine(), panel.announcements, panel.menu);
         EXPECT_EQ(window.windowTitle(), "Spotlark");
         window.openBeside(QRect(600, 0, 24, 24));
@@ -134,6 +137,36 @@ TEST(PanelWindowTest, TitledSpotlarkAndThePopupClosedByEscape) {
         EXPECT_TRUE(window.close());
         EXPECT_FALSE(window.isVisible());
     }
+}
+
+// Where the compositor places the panel it is a window of its own: a click outside reaches it
+// as another window taking the activation. Its own popovers and menus leave it open.
+TEST(PanelWindowTest, APlacedPopupClosesWhenAnotherWindowIsActivated) {
+    PanelFixture panel;
+    PanelWindow window(PanelWindow::Kind::placedPopup, panel.engine(), panel.announcements,
+                       panel.menu);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::Popup));
+    window.present();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    InfoButton& info = *window.view().cooldownInfo();
+    info.click();
+    ASSERT_TRUE(info.isPresented());
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isVisible()) << "its own popover closed the panel";
+    info.popover()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isVisible()) << "closing its own popover closed the panel";
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
 }
 
 // Each opening refreshes the feed, so a banner can arrive while the panel is open. Above an

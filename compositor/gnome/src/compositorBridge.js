@@ -20,6 +20,8 @@ const BRIDGE_XML = `<node><interface name="${BRIDGE_INTERFACE}">
   <method name="SetCursorHidden"><arg type="b" direction="in"/></method>
   <method name="KeepAlive"/>
   <method name="SetShortcut"><arg type="s" direction="in"/><arg type="b" direction="out"/></method>
+  <method name="PlaceNextWindow"><arg type="d" direction="in"/><arg type="d" direction="in"/>
+    <arg type="d" direction="in"/><arg type="d" direction="in"/></method>
   <property name="Version" type="u" access="read"/>
   <signal name="PointerMoved"><arg type="d"/><arg type="d"/></signal>
   <signal name="ShortcutPressed"/>
@@ -47,7 +49,8 @@ class CompositorBridge {
             this._rest();
             this._indicator.setShown(false);
         });
-        this._indicator = new TopBarIndicator(this._spotlark);
+        this._placer = new WindowPlacer(this._spotlark);
+        this._indicator = new TopBarIndicator(this._spotlark, this._placer);
 
         this._bridgeObject = this._export(BRIDGE_XML, {
             Version: BRIDGE_VERSION,
@@ -62,6 +65,8 @@ class CompositorBridge {
             KeepAlive: () => {},
             SetShortcut: ([accelerator]) =>
                 new GLib.Variant('(b)', [this._shortcut.set(accelerator)]),
+            PlaceNextWindow: ([x, y, width, height]) =>
+                this._placer.placeNextBeside(checkedAnchor(x, y, width, height)),
         });
         this._topBarObject = this._export(TOP_BAR_XML, {
             SetShown: ([shown]) => this._indicator.setShown(shown),
@@ -91,9 +96,11 @@ class CompositorBridge {
             [BRIDGE_VERSION, `GNOME Shell ${Config.PACKAGE_VERSION}`, SPOTLARK_VERSION]);
     }
 
-    // Overlay hidden without pictures, cursor shown, not listening, no shortcut. The top-bar
-    // icon has a life of its own: only Spotlark's end removes it.
+    // Overlay hidden without pictures, cursor shown, not listening, no shortcut, no window
+    // waiting to be placed. The top-bar icon has a life of its own: only Spotlark's end
+    // removes it.
     _rest() {
+        this._placer.cancel();
         this._overlay.clear();
         this._cursor.setHidden(false);
         this._reports.setListening(false);

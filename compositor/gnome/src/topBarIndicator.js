@@ -4,10 +4,10 @@ const INDICATOR_OBJECT_PATH = '/example/spotlark/Indicator';
 const INDICATOR_INTERFACE = 'example.spotlark.Indicator1';
 
 class TopBarIndicator {
-    constructor(spotlark) {
+    constructor(spotlark, placer) {
         this._spotlark = spotlark;
         this._button = null;
-        this._placer = new WindowPlacer(spotlark);
+        this._placer = placer;
     }
 
     setShown(shown) {
@@ -43,8 +43,10 @@ class TopBarIndicator {
             return;
         const [x, y] = this._button.get_transformed_position();
         const [width, height] = this._button.get_transformed_size();
-        this._placer.placeNext({x, y, width, height},
-            Main.layoutManager.findIndexForActor(this._button));
+        // Hanging from the top bar, as the Shell's own menus do.
+        this._placer.placeNext(
+            {x: Math.round(x), y: Math.round(y), width: Math.round(width), height: Math.round(height)},
+            Main.layoutManager.findIndexForActor(this._button), 0);
         Gio.DBus.session.call(owner, INDICATOR_OBJECT_PATH, INDICATOR_INTERFACE, method,
             new GLib.Variant('(dddd)', [x, y, width, height]), null, Gio.DBusCallFlags.NONE, -1,
             null, (connection, result) => {

@@ -1,5 +1,5 @@
-// Test-only effect, never installed: tells the tests whether KWin's cursor is hidden and how
-// many frames KWin painted, and on KWin 6 (which composites with QPainter where there
+// Test-only effect, never installed: tells the tests whether KWin's cursor is hidden, how
+// many frames KWin painted and where the windows are, and on KWin 6 (which composites with QPainter where there
 // is no GPU, and has no screenshot service then) writes the next composited frame to a file.
 
 #if SPOTLARK_KWIN_MAJOR >= 6
@@ -7,6 +7,7 @@
 #include <core/renderviewport.h>
 #include <effect/effect.h>
 #include <effect/effecthandler.h>
+#include <effect/effectwindow.h>
 #else
 #include <kwineffects.h>
 #endif
@@ -14,6 +15,9 @@
 #include <QDBusConnection>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace Spotlark::KWinProbe {
 
@@ -92,6 +96,29 @@ public Q_SLOTS:
     }
 
     Q_SCRIPTABLE int CountedFrames() const { return m_frames; }
+
+    // The windows from bottom to top, as a JSON array of {caption, pid, x, y, width, height,
+    // active, popup}: the frame's geometry in global logical units.
+    Q_SCRIPTABLE QString Windows() const
+    {
+        QJsonArray windows;
+        for (const KWin::EffectWindow *window : KWin::effects->stackingOrder()) {
+            if (window->isDeleted())
+                continue;
+            const QRect frame = window->frameGeometry().toAlignedRect();
+            windows.append(QJsonObject{
+                {QStringLiteral("caption"), window->caption()},
+                {QStringLiteral("pid"), qint64(window->pid())},
+                {QStringLiteral("x"), frame.x()},
+                {QStringLiteral("y"), frame.y()},
+                {QStringLiteral("width"), frame.width()},
+                {QStringLiteral("height"), frame.height()},
+                {QStringLiteral("active"), window == KWin::effects->activeWindow()},
+                {QStringLiteral("popup"), window->isPopupWindow()},
+            });
+        }
+        return QString::fromUtf8(QJsonDocument(windows).toJson(QJsonDocument::Compact));
+    }
 
 private:
     void countFrame()

@@ -5,6 +5,7 @@
  *   abs X Y              moves the pointer to (X, Y), global logical coordinates
  *   rel DX DY            moves it by (DX, DY)
  *   key CODE 1|0         presses or releases the key with the Linux key code CODE
+ *   button CODE 1|0      presses or releases the pointer button with the Linux code CODE
  *   sweep HZ SECONDS DX  moves by (DX, 0) HZ times a second for SECONDS, alternating the sign
  *
  * The connection stays open until standard input ends, so KWin keeps the fake pointer device
@@ -83,6 +84,9 @@ static int run(struct wl_display *display, const char *line)
             return 0;
         }
         org_kde_kwin_fake_input_keyboard_key(fake_input, code, pressed ? 1 : 0);
+    } else if (sscanf(line, "button %d %d", &code, &pressed) == 2) {
+        org_kde_kwin_fake_input_button(fake_input, code, pressed ? WL_POINTER_BUTTON_STATE_PRESSED
+                                                                 : WL_POINTER_BUTTON_STATE_RELEASED);
     } else if (sscanf(line, "sweep %lf %lf %lf", &a, &b, &c) == 3) {
         if (sweep(display, a, b, c) < 0)
             return -1;

@@ -1,20 +1,25 @@
 """Spotlark's GNOME Shell extension in a headless GNOME Shell, driven over the compositor bridge
 by a stand-in for Spotlark: the picture drawn at the pointer plus the offset and scaled to the
 rectangle, the cursor hidden in the pixels the screen shows, the refusals of bad input and of
-strangers, the pointer reports, the flash shortcut, the top-bar icon, and the rest state after
-Spotlark's bus name goes away or Spotlark falls silent."""
+strangers, the pointer reports, the flash shortcut, the top-bar icon, the next window placed
+beside an anchor, and the rest state after Spotlark's bus name goes away or Spotlark falls
+silent."""
 
 import math
 import os
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
                          skip_unless_runnable, wait_until)
-from spotlark_stand_in import SpotlarkStandIn, gtk_on, open_window, solid_picture  # noqa: E402
+from gtk_windows import gtk_on, open_window  # noqa: E402
+from spotlark_stand_in import SpotlarkStandIn, solid_picture  # noqa: E402
 
 APP_ID = os.environ["SPOTLARK_APP_ID"]
+GTK_WINDOWS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                           "gtk_windows.py")
 UUID = os.environ["SPOTLARK_GNOME_EXTENSION_UUID"]
 ERROR = "example.spotlark.CompositorBridge1.Error."
 RED = (255, 0, 0, 255)
@@ -265,11 +270,13 @@ def check_indicator(shell, spotlark, remote):
     remote.click()
 
     # Mutter may first put a new window at the work area's top-left corner, which is also
-    # right under the top bar: only the centred place counts.
+    # right under the top bar: only the centred place counts. The icon's rectangle is taken in
+    # whole units, its half width rounded down as the window's is.
     def under_icon(window):
         _, _, x, y, window_width, _ = window
-        return (window[0] == "Spotlark panel" and y == top + height and
-                x == min(round(left + (width - window_width) / 2), 1280 - window_width))
+        centre = round(left) + round(width) // 2
+        return (window[0] == "Spotlark panel" and y == round(top) + round(height) and
+                x == min(centre - window_width // 2, 1280 - window_width))
     placed = wait_until(lambda: next((w for w in shell.state()["windows"] if under_icon(w)),
                                      None),
                         what="the panel window centred under the icon")
@@ -279,6 +286,79 @@ def check_indicator(shell, spotlark, remote):
 
     spotlark.set_indicator_shown(False)
     wait_until(lambda: "indicator" not in shell.state(), what="the top-bar icon removed")
+
+
+# An anchor (x, y, width, height), and where a window whose frame is (width, height) goes beside
+# it on the 1280 x 800 monitor.
+PLACEMENTS = [
+    ((640, 780, 0, 0), lambda w, h: (640 - w // 2, 776 - h)),  # above the pointer near the bottom
+    ((300, 100, 0, 0), lambda w, h: (300 - w // 2, 104)),  # below it nearer the top
+    ((1275, 120, 0, 0), lambda w, h: (1280 - w, 124)),  # kept inside on the right
+    ((20, 700, 24, 24), lambda w, h: (0, 696 - h)),  # above an icon at the bottom-left
+]
+BAD_ANCHORS = [(math.nan, 0, 0, 0), (0, math.inf, 0, 0), (100001, 0, 0, 0), (0, 0, -1, 0),
+               (0, 0, 0, 10001)]
+
+
+def window_titled(shell, title):
+    return next((window for window in shell.state()["windows"] if window[0] == title), None)
+
+
+def placed_as(window, expected):
+    """Whether the window (title, pid, x, y, width, height) is where `expected` puts it."""
+    return window is not None and tuple(window[2:4]) == expected(*window[4:6])
+
+
+def check_place_next_window(shell, spotlark, remote):
+    gtk = gtk_on(shell)
+    for number, (anchor, expected) in enumerate(PLACEMENTS):
+        title = f"Spotlark window {number}"
+        spotlark.call("PlaceNextWindow", "(dddd)", tuple(map(float, anchor)))
+        window = open_window(gtk, title, 300, 200)
+        wait_until(lambda: placed_as(window_titled(shell, title), expected),
+                   what=f"{title} beside {anchor}")
+        assert window_titled(shell, title)[1] == os.getpid()
+        window.destroy()
+
+    for anchor in BAD_ANCHORS:
+        assert spotlark.refusal("PlaceNextWindow", "(dddd)", tuple(map(float, anchor))) == \
+            ERROR + "InvalidArgument", anchor
+    stranger = SpotlarkStandIn(shell, APP_ID, own_name=False)
+    assert stranger.refusal("PlaceNextWindow", "(dddd)", (10.0, 10.0, 0.0, 0.0)) == \
+        ERROR + "AccessDenied"
+    stranger.close()
+
+    # Another process's window, appearing while the request waits, stays where the Shell put it;
+    # Spotlark's window that comes after it is placed.
+    stranger = shell.spawn(["/usr/bin/python3", GTK_WINDOWS], stdin=subprocess.PIPE,
+                           stdout=subprocess.PIPE, text=True)
+    assert stranger.stdout.readline().strip() == "ready", "the stranger's GTK did not start"
+    anchor, expected = PLACEMENTS[0]
+    spotlark.call("PlaceNextWindow", "(dddd)", tuple(map(float, anchor)))
+    stranger.stdin.write("Stranger's window 300 200\n")
+    stranger.stdin.flush()
+    wait_until(lambda: window_titled(shell, "Stranger's window"), what="the stranger's window")
+    spotlark.pump(1.0)
+    found = window_titled(shell, "Stranger's window")
+    assert found[1] != os.getpid() and not placed_as(found, expected), \
+        f"the stranger's window was moved: {found}"
+    title = "Spotlark window after the stranger's"
+    window = open_window(gtk, title, 300, 200)
+    wait_until(lambda: placed_as(window_titled(shell, title), expected), what=f"{title} placed")
+    window.destroy()
+    stranger.stdin.close()
+    stranger.wait(10)
+
+    # Hello returns the plugin to rest: the request is gone with it.
+    spotlark.call("PlaceNextWindow", "(dddd)", tuple(map(float, anchor)))
+    spotlark.hello()
+    window = open_window(gtk, "Spotlark window after Hello", 300, 200)
+    wait_until(lambda: window_titled(shell, "Spotlark window after Hello"),
+               what="the window after Hello")
+    spotlark.pump(1.0)
+    found = window_titled(shell, "Spotlark window after Hello")
+    assert not placed_as(found, expected), f"placed after Hello: {found}"
+    window.destroy()
 
 
 def check_name_going_away(shell, spotlark, remote):
@@ -339,7 +419,8 @@ def main():
         spotlark.start_keep_alive()
         check_strangers_and_versions(shell, spotlark, remote)
         for check in (check_picture_at_pointer, check_refusals, check_cursor_hidden,
-                      check_pointer_reports, check_shortcut, check_indicator):
+                      check_pointer_reports, check_shortcut, check_place_next_window,
+                      check_indicator):
             check(shell, spotlark, remote)
             print(f"ok {check.__name__}", flush=True)
         spotlark = check_name_going_away(shell, spotlark, remote)

@@ -5,6 +5,8 @@ cursor only while a pointer device exists."""
 import select
 import subprocess
 
+BUTTON_LEFT = 0x110  # Linux's BTN_LEFT
+
 
 class FakeInput:
     def __init__(self, session):
@@ -29,6 +31,10 @@ class FakeInput:
 
     def key(self, code, pressed):
         self.command(f"key {code} {1 if pressed else 0}")
+
+    def click(self, button=BUTTON_LEFT):
+        self.command(f"button {button} 1")
+        self.command(f"button {button} 0")
 
     def start_sweep(self, hz, seconds, dx):
         """Starts moving back and forth by `dx` `hz` times a second; `finish_sweep` waits."""

@@ -2,7 +2,6 @@
 of its own, calls the plugin, keeps it alive, records the signals the plugin sends it and answers
 the top-bar indicator's calls."""
 
-import os
 import threading
 
 from gi.repository import Gio, GLib
@@ -162,23 +161,3 @@ class SpotlarkStandIn:
         context = GLib.MainContext.default()
         while GLib.get_monotonic_time() < deadline:
             context.iteration(False) or threading.Event().wait(0.01)
-
-
-def gtk_on(shell):
-    """GTK 3 connected to the Shell as a Wayland client of this process. Set up ahead of time, so
-    that a window can appear as quickly as Spotlark's own."""
-    os.environ.update(WAYLAND_DISPLAY=shell.env["WAYLAND_DISPLAY"], GDK_BACKEND="wayland",
-                      XDG_RUNTIME_DIR=shell.env["XDG_RUNTIME_DIR"])
-    import gi
-    gi.require_version("Gtk", "3.0")
-    from gi.repository import Gtk
-    assert Gtk.init_check()[0], "GTK found no Wayland display"
-    return Gtk
-
-
-def open_window(gtk, title, width, height):
-    """A window of this process, as Spotlark's panel would be."""
-    window = gtk.Window(title=title)
-    window.set_default_size(width, height)
-    window.show_all()
-    return window
