@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
@@ -163,6 +164,20 @@ class GnomeShell(desktop.Desktop):
                          "(iiiib)", (x, y, width, height, with_cursor))[0]
         return [[tuple(data[(row * width + column) * 4:(row * width + column) * 4 + 4])
                  for column in range(width)] for row in range(height)]
+
+    def settled_indicator(self, timeout=20.0):
+        """The rectangle of Spotlark's top-bar icon once it is laid out and has kept it for half
+        a second: GNOME Shell 48 lays the top bar out again soon after it starts."""
+        seen = {"rect": None, "since": 0.0}
+
+        def settled():
+            rect = self.state().get("indicator")
+            now = time.monotonic()
+            if rect != seen["rect"]:
+                seen.update(rect=rect, since=now)
+            return rect if rect and rect[2] > 0 and rect[3] > 0 and \
+                now - seen["since"] >= 0.5 else None
+        return wait_until(settled, timeout, "the top-bar icon laid out")
 
     def extension_info(self, uuid):
         """The Shell's view of the extension: state (1: active), type (1: system-wide), error."""
