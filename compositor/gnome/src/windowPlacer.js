@@ -7,6 +7,7 @@ class WindowPlacer {
         this._spotlark = spotlark;
         this._createdId = 0;
         this._timer = 0;
+        this._hold = null;
     }
 
     placeNext(anchor, monitor) {
@@ -17,7 +18,7 @@ class WindowPlacer {
             this.cancel();
             const shownId = window.connect('shown', () => {
                 window.disconnect(shownId);
-                this._place(window, anchor, monitor);
+                this._hold = new PlacementHold(window, () => this._place(window, anchor, monitor));
             });
         });
         this._timer = GLib.timeout_add(GLib.PRIORITY_DEFAULT, PLACEMENT_WINDOW_US / 1000, () => {
@@ -28,6 +29,8 @@ class WindowPlacer {
     }
 
     cancel() {
+        this._hold?.release();
+        this._hold = null;
         if (this._createdId)
             global.display.disconnect(this._createdId);
         if (this._timer)
