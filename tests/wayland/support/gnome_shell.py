@@ -59,12 +59,14 @@ def wait_until(condition, timeout=20.0, what="condition"):
 
 
 class GnomeShell(desktop.Desktop):
-    def __init__(self, extensions, environment=None, system_extensions=()):
+    def __init__(self, extensions, environment=None, system_extensions=(), system_files=None):
         """`extensions`: folders named after their uuids, installed for the user and enabled;
-        `system_extensions` likewise, but installed system-wide as a package installs them."""
+        `system_extensions` likewise, but installed system-wide as a package installs them;
+        `system_files`: further files installed system-wide, as {path under share: source}."""
         super().__init__()
         self.extensions = extensions
         self.system_extensions = system_extensions
+        self.system_files = system_files or {}
         self.env.update(environment or {})
         self.log_path = os.path.join(self.tmp, "gnome-shell.log")
 
@@ -100,6 +102,9 @@ class GnomeShell(desktop.Desktop):
             for folder in folders:
                 shutil.copytree(folder, os.path.join(share, "gnome-shell", "extensions",
                                                      os.path.basename(folder)))
+        for path, source in self.system_files.items():
+            os.makedirs(os.path.dirname(os.path.join(system, path)), exist_ok=True)
+            shutil.copy(source, os.path.join(system, path))
         uuids = ", ".join(f"'{os.path.basename(folder)}'"
                           for folder in [*self.system_extensions, *self.extensions])
         settings = os.path.join(env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
