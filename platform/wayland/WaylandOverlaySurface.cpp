@@ -117,6 +117,9 @@ void WaylandOverlaySurface::handlePointerMoved(QPointF layoutPosition) {
 
 void WaylandOverlaySurface::stopFollowing() {
     if (!offset_) return;
+    // The overlay stays where following put it: what comes next (a shrink into the pointer)
+    // starts there, not where the engine last placed it itself.
+    frame_ = frame();
     offset_.reset();
     lastFollowed_.reset();
     followedPointer_.reset();

@@ -51,6 +51,7 @@ class WindowPlacer {
         this._spotlark = spotlark;
         this._createdId = 0;
         this._timer = 0;
+        this._hold = null;
     }
 
     // For PlaceNextWindow: beside the anchor, on the monitor nearest to its centre.
@@ -70,7 +71,7 @@ class WindowPlacer {
             this.cancel();
             const shownId = window.connect('shown', () => {
                 window.disconnect(shownId);
-                this._place(window, anchor, monitor, gap);
+                this._hold = new PlacementHold(window, () => this._place(window, anchor, monitor, gap));
             });
         });
         this._timer = GLib.timeout_add(GLib.PRIORITY_DEFAULT, PLACEMENT_WINDOW_US / 1000, () => {
@@ -81,6 +82,8 @@ class WindowPlacer {
     }
 
     cancel() {
+        this._hold?.release();
+        this._hold = null;
         if (this._createdId)
             global.display.disconnect(this._createdId);
         if (this._timer)

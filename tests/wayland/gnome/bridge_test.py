@@ -236,30 +236,23 @@ def check_indicator(shell, spotlark, remote):
     # The icon is not the overlay's: Hello leaves it.
     spotlark.hello()
 
-    # The top bar may still be growing to its final height after the icon first has a size
-    # (seen on GNOME 48): a click then reports the rectangle of the moment. Only a rectangle
-    # that held still for a while is the one a user clicks.
-    seen = []
-
-    def laid_out():
-        rect = shell.state().get("indicator")
-        if not rect or rect[2] <= 0 or rect[3] <= 0:
-            return None
-        now = time.monotonic()
-        if not seen or seen[0] != rect:
-            seen[:] = [rect, now]
-        return rect if now - seen[1] >= 0.5 else None
-    for button, method in [(RemoteInput.BUTTON_LEFT, "ShowPanel"),
-                           (RemoteInput.BUTTON_RIGHT, "ShowMenu")]:
-        left, top, width, height = wait_until(laid_out, what="the top-bar icon")
+    # Clicked while the cursor is hidden too, as it is while the enlarged arrow shows: the
+    # pointer stays on what is under it.
+    for button, method, hidden in [(RemoteInput.BUTTON_LEFT, "ShowPanel", False),
+                                   (RemoteInput.BUTTON_RIGHT, "ShowMenu", False),
+                                   (RemoteInput.BUTTON_LEFT, "ShowPanel", True)]:
+        left, top, width, height = shell.settled_indicator()
         assert top == 0 and left > 640, (left, top)
+        spotlark.set_cursor_hidden(hidden)
         remote.move_to(round(left + width / 2), round(top + height / 2))
+        assert shell.state()["pointerVisible"] is not hidden
         spotlark.indicator_calls.clear()
         remote.click(button)
         called, rect = wait_until(lambda: spotlark.indicator_calls and
-                                  spotlark.indicator_calls[-1], what=method)
+                                  spotlark.indicator_calls[-1], what=f"{method}, hidden {hidden}")
         assert called == method, (button, called)
         assert rect == shell.state()["indicator"], (rect, shell.state()["indicator"])
+    spotlark.set_cursor_hidden(False)
 
     # The window Spotlark opens in answer is placed under the icon, inside the work area.
     windows = []

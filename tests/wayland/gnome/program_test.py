@@ -1,105 +1,54 @@
-"""The real Spotlark as a Wayland client of a headless GNOME Shell with its extension: after a rest
-and a move past the threshold the arrow shows with its tip on the pointer and the cursor hidden
-(in the pixels the screen shows, cursor included), both go when the pointer stops, and kill -9 of
-Spotlark while the arrow shows brings the cursor back and drops the overlay."""
+"""The real Spotlark as a Wayland client of a headless GNOME Shell with its extension, one case a
+run (`program_test.py CASE SPOTLARK`):
 
-import contextlib
+- enlarge: after a rest and a move past the threshold the arrow shows with its tip on the
+  pointer and the cursor hidden (in the pixels the screen shows, cursor included); when the
+  pointer stops it shrinks into the tip and the cursor comes back; kill -9 of Spotlark while
+  the arrow shows brings the cursor back and drops the overlay;
+- ring, crosshair: the ring is drawn whole and centred on the pointer with the cursor visible
+  inside it, where it was revealed and after moving on, and shrinks into the pointer;
+- flash: the flash shortcut in Spotlark's preferences, pressed as keys, flashes the arrow at
+  the resting pointer with the cursor hidden; a combination missing one of its modifiers does
+  not;
+- top_bar: with no tray, Spotlark's icon shows in the top bar; a click on it (made as the
+  pointer arrives, the enlarged arrow showing) opens the panel window right under it, where it
+  stays, and a second click closes it; a right click opens the menu there."""
+
 import json
 import os
 import signal
-import subprocess
 import sys
-import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
-                         skip_unless_runnable, wait_until)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from program_session import (Hold, overlay_anchor_offset, reveal_and_stop,  # noqa: E402
+                             shrinks_into_pointer, spotlark_on_shell, wait_until)
+from top_bar_case import check_top_bar  # noqa: E402
 
-UUID = os.environ["SPOTLARK_GNOME_EXTENSION_UUID"]
 # Half the cursor's size, so a cursor left showing would stick out of the arrow's picture.
-PREFERENCES = {
-    "welcome.hasShownWelcome": True,
-    "cursorOverlay.movementThreshold": 100,
-    "cursorOverlay.cooldownDuration": 0.5,
-    "cursorOverlay.style": "enlarge",
-    "cursorOverlay.scale": 0.5,
-}
+ARROW = {"cursorOverlay.style": "enlarge", "cursorOverlay.scale": 0.5}
+ARROW_WIDTH = 8
 # Around the pointer, wider than the cursor.
 AREA = (-8, -8, 48, 48)
+# 30 points at the default size, 300 %.
+RING = 90
+# Control-Option-Command-F, as Settings records it, and its keys (X keysyms).
+FLASH_SHORTCUT = {"shortcut.showCursor": json.dumps({"carbonKeyCode": 3, "carbonModifiers": 6400})}
+CONTROL, ALT, SUPER, KEY_F = 0xffe3, 0xffe9, 0xffeb, 0x66
 
 
-class Hold:
-    """Reveals the overlay with a rest and a move past the threshold, then keeps the pointer
-    moving two units to and fro so the overlay stays up while the test looks at it (a shot of
-    the whole screen takes longer than the pause that ends the overlay). Where the overlay went
-    all the same (a loaded machine stalled the motion), `held` reveals it again."""
-
-    def __init__(self, shell, remote):
-        self.shell = shell
-        self.remote = remote
-        self.lock = threading.Lock()
-        self.running = threading.Event()
-        self.direction = 1
-        self.thread = None
-
-    def __enter__(self):
-        self.reveal()
-        self.running.set()
-        self.thread = threading.Thread(target=self._wiggle, daemon=True)
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.running.clear()
-        self.thread.join()
-
-    def reveal(self):
-        with self.lock:
-            time.sleep(1.0)
-            for _ in range(30):
-                self.remote.move_by(5 * self.direction, 0)
-                time.sleep(0.01)
-            self.direction = -self.direction
-
-    def held(self, settle=False):
-        """The probe's state while the overlay shows, else None after revealing it again. With
-        `settle`, read once the last step has reached the Shell, the pointer resting for less
-        than the pause that ends the overlay."""
-        with self.lock if settle else contextlib.nullcontext():
-            if settle:
-                time.sleep(0.05)
-            state = self.shell.state()
-        if state.get("overlayVisible"):
-            return state
-        self.reveal()
-        return None
-
-    def _wiggle(self):
-        step = 2
-        while self.running.is_set():
-            with self.lock:
-                self.remote.move_by(step, 0)
-            step = -step
-            time.sleep(0.03)
+def tip(rect):
+    return rect[0], rect[1]
 
 
-def start_spotlark(shell, binary):
-    config = os.path.join(shell.tmp, "spotlark-config")
-    os.makedirs(os.path.join(config, "spotlark"))
-    with open(os.path.join(config, "spotlark", "preferences.json"), "w") as file:
-        json.dump(PREFERENCES, file)
-    log_path = os.path.join(shell.tmp, "spotlark.log")
-    with open(log_path, "w") as log:
-        program = shell.spawn([binary], env=dict(shell.env, QT_QPA_PLATFORM="wayland",
-                                                 XDG_CONFIG_HOME=config),
-                              stdout=log, stderr=subprocess.STDOUT)
-    return program, log_path
+def centre(rect):
+    return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
 
 
 def cursor_pixels(shell, state):
-    """How many pixels around the pointer differ between the screen with and without the cursor,
-    outside the overlay (with a margin for the wiggle)."""
+    """How many pixels around the pointer, outside the overlay (with a margin for the wiggle),
+    differ between the screen with and without the cursor. Inside, the two ways of reading the
+    screen may draw the overlay's picture a little differently."""
     x, y = round(state["x"]) + AREA[0], round(state["y"]) + AREA[1]
     width, height = AREA[2], AREA[3]
     with_cursor = shell.capture(x, y, width, height, with_cursor=True)
@@ -128,53 +77,174 @@ def at_rest(state):
     return not state.get("overlayVisible") and state["pointerVisible"]
 
 
-def overlay_offset(state):
-    return state["overlay"][0] - state["x"], state["overlay"][1] - state["y"]
+def check_enlarge(shell, remote, spotlark):
+    with Hold(shell, remote) as hold:
+        state = wait_until(lambda: hold.held(settle=True), 30, "the overlay shown")
+        # The arrow's tip, its picture's top-left corner, on the pointer.
+        dx, dy = overlay_anchor_offset(state, tip)
+        assert -1 <= dx <= 1 and -1 <= dy <= 1, f"arrow {dx, dy} away from the tip"
+        wait_until(lambda: held_cursor_pixels(hold) == 0, 30, "the cursor hidden under the arrow")
+    # The pointer stops: the arrow goes and the cursor comes back, in the pixels too.
+    wait_until(lambda: at_rest(shell.state()), 30, "the overlay gone and the cursor shown")
+    assert cursor_pixels(shell, shell.state()) > 20, "no cursor once the pointer stopped"
+    # Shrinking, it stays on the tip where the pointer stopped.
+    reveal_and_stop(remote, 5, 0)
+    shrinks_into_pointer(shell, tip, ARROW_WIDTH)
+    wait_until(lambda: at_rest(shell.state()), 30, "the cursor shown after the shrink")
+
+    # kill -9 while the arrow shows and the pointer keeps moving.
+    with Hold(shell, remote) as hold:
+        wait_until(lambda: (lambda s: s and not s["pointerVisible"])(hold.held()), 30,
+                   "the overlay shown again")
+        os.kill(spotlark.process.pid, signal.SIGKILL)
+        spotlark.process.wait()
+        wait_until(lambda: at_rest(shell.state()), 30,
+                   "the overlay dropped and the cursor back after kill -9")
+    assert cursor_pixels(shell, shell.state()) > 20, "no cursor after kill -9"
 
 
-def main(binary):
-    skip_unless_runnable()
-    form = extension_form()
-    with GnomeShell([os.path.join(os.environ["SPOTLARK_GNOME_PROBE"], form, PROBE_UUID)],
-                    {"SPOTLARK_GNOME_EXTENSION_UUID": UUID},
-                    [os.path.join(os.environ["SPOTLARK_GNOME_EXTENSIONS"], form, UUID)]) as shell:
-        remote = RemoteInput(shell)
-        remote.move_to(500, 400)
-        # Spotlark gives its first call to the extension a second to answer and waits for the
-        # extension to come back where it had none; a Shell still starting up on a loaded
-        # machine takes longer than that.
-        wait_until(lambda: not shell.state()["startingUp"], 30, "the Shell started up")
-        program, log_path = start_spotlark(shell, binary)
-        try:
-            wait_until(lambda: "Connected to the compositor plugin in GNOME Shell" in
-                       open(log_path).read(), 30, "Spotlark on the extension")
+class RingLook:
+    """The ring in a shot of the screen with the cursor, against the desktop shot before it
+    showed: the box of what is drawn there, and the cursor's pixels in the ring's hole, between
+    the centre dot of the crosshair and its ticks."""
 
-            with Hold(shell, remote) as hold:
-                state = wait_until(lambda: hold.held(settle=True), 30, "the overlay shown")
-                # The arrow's tip, its picture's top-left corner, on the pointer.
-                dx, dy = overlay_offset(state)
-                assert -1 <= dx <= 1 and -1 <= dy <= 1, f"arrow {dx, dy} away from the tip"
-                wait_until(lambda: held_cursor_pixels(hold) == 0, 30,
-                           "the cursor hidden under the arrow")
-            # The pointer stops: the overlay goes and the cursor comes back, in the pixels too.
-            wait_until(lambda: at_rest(shell.state()), 30, "the overlay gone and the cursor shown")
-            assert cursor_pixels(shell, shell.state()) > 20, "no cursor once the pointer stopped"
+    REACH = RING // 2 + 12
+    HOLE = (8, 22)
+    DRAWN = 40
 
-            # kill -9 while the arrow shows and the pointer keeps moving.
-            with Hold(shell, remote) as hold:
-                wait_until(lambda: (lambda s: s and not s["pointerVisible"])(hold.held()), 30,
-                           "the overlay shown again")
-                os.kill(program.pid, signal.SIGKILL)
-                program.wait()
-                wait_until(lambda: at_rest(shell.state()), 30,
-                           "the overlay dropped and the cursor back after kill -9")
-            assert cursor_pixels(shell, shell.state()) > 20, "no cursor after kill -9"
-        except BaseException:
-            with open(log_path, errors="replace") as log:
-                sys.stderr.write("--- spotlark log ---\n" + log.read()[-4000:])
-            raise
-    print("program test passed")
+    def __init__(self, shell, region):
+        self.shell = shell
+        self.region = region
+        self.desktop = shell.capture(*region, with_cursor=False)
+        self.last = None
+
+    def __call__(self, hold):
+        """(state, box, cursor pixels) once the ring shows at its resting size (faded in)."""
+        held = hold.held(settle=True, shoot=self._shoot)
+        if not held:
+            return None
+        state, (left, top, shot) = held
+        side = len(shot)
+        drawn = [(left + column, top + row) for row in range(side) for column in range(side)
+                 if self._drawn(shot[row][column], left + column, top + row)]
+        if not drawn:
+            return None
+        xs, ys = [x for x, _ in drawn], [y for _, y in drawn]
+        box = (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+        low, high = self.HOLE
+        cursor = sum(low ** 2 <= (x - state["x"]) ** 2 + (y - state["y"]) ** 2 <= high ** 2
+                     for x, y in drawn)
+        self.last = (state, box, cursor)
+        return self.last if all(abs(side - RING) <= 3 for side in box[2:]) else None
+
+    def _shoot(self, state):
+        left, top = round(state["x"]) - self.REACH, round(state["y"]) - self.REACH
+        side = 2 * self.REACH
+        return left, top, self.shell.capture(left, top, side, side, with_cursor=True)
+
+    def _drawn(self, pixel, x, y):
+        desktop = self.desktop[y - self.region[1]][x - self.region[0]]
+        return max(abs(a - b) for a, b in zip(pixel[:3], desktop[:3])) > self.DRAWN
+
+
+def check_ring(shell, remote, spotlark):
+    # The desktop wherever the ring can show: from the start (250, 690), revealed 150 to the
+    # right (and back and forth again where it went too soon) and moved on 150 to the right and
+    # 30 down.
+    look = RingLook(shell, (180, 625, 600, 170))
+    with Hold(shell, remote) as hold:
+        # Revealed, then moved on.
+        for move in (None, (30, 5, 1)):
+            if move:
+                hold.move_on(*move)
+            try:
+                state, box, cursor = wait_until(lambda: look(hold), 30, "the ring drawn whole")
+            except AssertionError:
+                raise AssertionError(f"the ring seen last: {look.last}") from None
+            cx, cy = centre(box)
+            assert abs(cx - state["x"]) <= 1.5 and abs(cy - state["y"]) <= 1.5, \
+                f"ring {box} around the pointer at {state['x'], state['y']}"
+            assert state["pointerVisible"] and cursor > 20, \
+                f"{cursor} pixels of the cursor inside the ring"
+    wait_until(lambda: at_rest(shell.state()), 30, "the ring gone")
+    # Shrinking, it stays centred on the pointer where it stopped.
+    reveal_and_stop(remote, -5, 0)
+    shrinks_into_pointer(shell, centre, RING)
+    assert at_rest(shell.state())
+
+
+def press(remote, keys):
+    for key in keys:
+        remote.key(key, True)
+    for key in reversed(keys):
+        remote.key(key, False)
+
+
+def flash_seen(shell, remote):
+    """The state once the flash shows; the shortcut is pressed again while Spotlark may still be
+    binding it as it starts."""
+    press(remote, (CONTROL, ALT, SUPER, KEY_F))
+    deadline = time.monotonic() + 1.0
+    while time.monotonic() < deadline:
+        state = shell.state()
+        if state.get("overlayVisible"):
+            return state
+        time.sleep(0.02)
+    return None
+
+
+def check_flash(shell, remote, spotlark):
+    # The pointer has not moved since Spotlark started: nothing but the shortcut shows the arrow.
+    state = wait_until(lambda: flash_seen(shell, remote), 20, "the flash")
+    x, y = state["x"], state["y"]
+    # The pulse around the tip, with the cursor hidden throughout.
+    widths = []
+    while state.get("overlayVisible") and len(widths) < 1000:
+        assert (state["x"], state["y"]) == (x, y), "the pointer moved"
+        dx, dy = overlay_anchor_offset(state, tip)
+        assert abs(dx) <= 1 and abs(dy) <= 1, f"the flashed arrow {state['overlay']} off the tip"
+        assert not state["pointerVisible"], "the flashed arrow left the cursor shown"
+        widths.append(state["overlay"][2])
+        if len(widths) > 20 and state["overlay"][2] == ARROW_WIDTH:
+            break
+        state = shell.state()
+    assert max(widths) > ARROW_WIDTH * 1.2 and min(widths) < ARROW_WIDTH * 0.8, \
+        f"no pulse: {widths[::10]}"
+    wait_until(lambda: (lambda s: s.get("overlayVisible") and s["overlay"][2] == ARROW_WIDTH)(
+        shell.state()), what="the pulse over")
+    assert cursor_pixels(shell, shell.state()) == 0, \
+        "the cursor shows in the pixels under the flash"
+    wait_until(lambda: at_rest(shell.state()), 20, "the flash over")
+    assert cursor_pixels(shell, shell.state()) > 20, "no cursor after the flash"
+
+    for missing in (CONTROL, ALT, SUPER):
+        press(remote, [key for key in (CONTROL, ALT, SUPER, KEY_F) if key != missing])
+    deadline = time.monotonic() + 1.5
+    while time.monotonic() < deadline:
+        assert not shell.state().get("overlayVisible"), "a combination short of a modifier flashed"
+        time.sleep(0.05)
+
+
+# Each case starts below the window the panel opens as at the start, which GNOME Shell 43 puts
+# at the top left and 48 in the middle of the screen.
+CASES = {
+    "enlarge": (ARROW, (300, 700), check_enlarge),
+    "ring": ({"cursorOverlay.style": "ring"}, (250, 690), check_ring),
+    "crosshair": ({"cursorOverlay.style": "crosshairRing"}, (250, 690), check_ring),
+    "flash": (dict(ARROW, **FLASH_SHORTCUT), (1000, 700), check_flash),
+    "top_bar": ({}, (700, 700), check_top_bar),
+}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in CASES:
+        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CASES)} SPOTLARK")
+    case, binary = sys.argv[1:]
+    preferences, start, check = CASES[case]
+    with spotlark_on_shell(binary, preferences, start) as (shell, remote, spotlark):
+        check(shell, remote, spotlark)
+    print(f"program test ({case}) passed")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main()

@@ -136,6 +136,12 @@ def arrow_follows_and_rests(binary):
         # The pointer stops: the arrow shrinks away, the cursor comes back.
         wait_until(lambda: last(plugin, "SetOverlay")[0] is False, what="the overlay gone")
         wait_until(lambda: last(plugin, "SetCursorHidden") == [False], what="the cursor shown")
+        # Into the tip where the pointer stopped, which only the plugin's reports told.
+        states = [c[1] for c in plugin.calls("SetOverlay")]
+        last_followed = max(i for i, s in enumerate(states) if s[0] and s[2])
+        shrinking = [s[3:7] for s in states[last_followed + 1:] if s[0]]
+        assert shrinking and all(abs(sx - x) < 0.01 and abs(sy - y) < 0.01
+                                 for sx, sy, _, _ in shrinking), (x, y, shrinking)
         # Drawn once, when the engine started; every reveal reuses them.
         pictures = len(plugin.calls("SetPictures"))
         assert pictures == 1, f"{pictures} SetPictures"

@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
@@ -58,12 +59,14 @@ def wait_until(condition, timeout=20.0, what="condition"):
 
 
 class GnomeShell(desktop.Desktop):
-    def __init__(self, extensions, environment=None, system_extensions=()):
+    def __init__(self, extensions, environment=None, system_extensions=(), system_files=None):
         """`extensions`: folders named after their uuids, installed for the user and enabled;
-        `system_extensions` likewise, but installed system-wide as a package installs them."""
+        `system_extensions` likewise, but installed system-wide as a package installs them;
+        `system_files`: further files installed system-wide, as {path under share: source}."""
         super().__init__()
         self.extensions = extensions
         self.system_extensions = system_extensions
+        self.system_files = system_files or {}
         self.env.update(environment or {})
         self.log_path = os.path.join(self.tmp, "gnome-shell.log")
 
@@ -99,6 +102,9 @@ class GnomeShell(desktop.Desktop):
             for folder in folders:
                 shutil.copytree(folder, os.path.join(share, "gnome-shell", "extensions",
                                                      os.path.basename(folder)))
+        for path, source in self.system_files.items():
+            os.makedirs(os.path.dirname(os.path.join(system, path)), exist_ok=True)
+            shutil.copy(source, os.path.join(system, path))
         uuids = ", ".join(f"'{os.path.basename(folder)}'"
                           for folder in [*self.system_extensions, *self.extensions])
         settings = os.path.join(env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
@@ -163,6 +169,20 @@ class GnomeShell(desktop.Desktop):
                          "(iiiib)", (x, y, width, height, with_cursor))[0]
         return [[tuple(data[(row * width + column) * 4:(row * width + column) * 4 + 4])
                  for column in range(width)] for row in range(height)]
+
+    def settled_indicator(self, timeout=20.0):
+        """The rectangle of Spotlark's top-bar icon once it is laid out and has kept it for half
+        a second: GNOME Shell 48 lays the top bar out again soon after it starts."""
+        seen = {"rect": None, "since": 0.0}
+
+        def settled():
+            rect = self.state().get("indicator")
+            now = time.monotonic()
+            if rect != seen["rect"]:
+                seen.update(rect=rect, since=now)
+            return rect if rect and rect[2] > 0 and rect[3] > 0 and \
+                now - seen["since"] >= 0.5 else None
+        return wait_until(settled, timeout, "the top-bar icon laid out")
 
     def extension_info(self, uuid):
         """The Shell's view of the extension: state (1: active), type (1: system-wide), error."""

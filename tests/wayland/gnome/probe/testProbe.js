@@ -66,6 +66,7 @@ class TestProbe {
             pointerVisible: new GLib.Variant('b', this._tracker.get_pointer_visible()),
             shellVersion: new GLib.Variant('s', Config.PACKAGE_VERSION),
             startingUp: new GLib.Variant('b', Main.layoutManager._startingUp),
+            overviewVisible: new GLib.Variant('b', Main.overview.visible),
         };
         // Spotlark's extension adds its overlay to the stage as an actor of this name.
         const overlay = global.stage.get_children()
