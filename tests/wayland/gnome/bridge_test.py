@@ -231,8 +231,10 @@ def check_indicator(shell, spotlark, remote):
     spotlark.hello()
 
     def laid_out():
-        rect = shell.state().get("indicator")
-        return rect if rect and rect[2] > 0 and rect[3] > 0 else None
+        # GNOME Shell 48 first gives a new icon its own height, and the top bar's a frame later.
+        state = shell.state()
+        rect = state.get("indicator")
+        return rect if rect and rect[2] > 0 and rect[3] == state["topBarHeight"] else None
     for button, method in [(RemoteInput.BUTTON_LEFT, "ShowPanel"),
                            (RemoteInput.BUTTON_RIGHT, "ShowMenu")]:
         left, top, width, height = wait_until(laid_out, what="the top-bar icon")
