@@ -1,6 +1,7 @@
 // Test-only effect, never installed: tells the tests whether KWin's cursor is hidden, how
-// many frames KWin painted and where the windows are, and on KWin 6 (which composites with QPainter where there
-// is no GPU, and has no screenshot service then) writes the next composited frame to a file.
+// many frames KWin painted and where the windows are, and on KWin 6 (which composites with
+// QPainter where there is no GPU, and has no screenshot service then) writes the next composited
+// frame to a file, with where the cursor is drawn in it beside it: such frames include the cursor.
 
 #if SPOTLARK_KWIN_MAJOR >= 6
 #include <core/rendertarget.h>
@@ -18,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRect>
 
 namespace Spotlark::KWinProbe {
 
@@ -48,6 +50,8 @@ public:
         KWin::effects->paintScreen(renderTarget, viewport, mask, region, screen);
         countFrame();
         m_frame = m_path.isEmpty() ? nullptr : renderTarget.image();
+        if (m_frame)
+            m_cursorArea = drawnCursorArea();
     }
 
     void postPaintScreen() override
@@ -55,11 +59,30 @@ public:
         KWin::effects->postPaintScreen();
         if (m_frame && !m_path.isEmpty()) {
             const QString partial = m_path + QStringLiteral(".partial");
+            // Written before the frame appears, so a reader of the frame finds it.
+            QFile cursor(m_path + QStringLiteral(".cursor"));
+            if (cursor.open(QIODevice::WriteOnly | QIODevice::Truncate) && !m_cursorArea.isEmpty())
+                cursor.write(QStringLiteral("%1 %2 %3 %4\n")
+                                 .arg(m_cursorArea.x()).arg(m_cursorArea.y())
+                                 .arg(m_cursorArea.width()).arg(m_cursorArea.height())
+                                 .toLatin1());
+            cursor.close();
             m_frame->convertToFormat(QImage::Format_RGB888).save(partial, "PPM");
             QFile::rename(partial, m_path);
             m_path.clear();
         }
         m_frame = nullptr;
+    }
+
+    // Where the frame being painted shows the cursor; empty while it is hidden.
+    static QRect drawnCursorArea()
+    {
+        if (KWin::effects->isCursorHidden())
+            return {};
+        const KWin::PlatformCursorImage cursor = KWin::effects->cursorImage();
+        return QRectF(KWin::effects->cursorPos() - cursor.hotSpot(),
+                      cursor.image().deviceIndependentSize())
+            .toAlignedRect();
     }
 #else
     void paintScreen(int mask, const QRegion &region, KWin::ScreenPaintData &data) override
@@ -72,7 +95,8 @@ public:
 public Q_SLOTS:
     Q_SCRIPTABLE bool CursorHidden() const { return KWin::effects->isCursorHidden(); }
 
-    // Writes the next full frame to `path` as a PPM picture; false where this KWin cannot.
+    // Writes the next full frame to `path` as a PPM picture, and where it shows the cursor
+    // to `path`.cursor ("x y width height", empty while hidden); false where this KWin cannot.
     Q_SCRIPTABLE bool Capture(const QString &path)
     {
 #if SPOTLARK_KWIN_MAJOR >= 6
@@ -132,6 +156,7 @@ private:
     QString m_path;
 #if SPOTLARK_KWIN_MAJOR >= 6
     QImage *m_frame = nullptr;
+    QRect m_cursorArea;
 #endif
 };
 

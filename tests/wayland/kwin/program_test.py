@@ -45,10 +45,12 @@ def start_spotlark(session, binary, preferences):
 
 
 def drawn_box(session, region):
-    """Where anything is drawn within `region` (left, top, right, bottom): the screen is black
-    but for the overlay and Spotlark's panel, which KWin places about the middle of the screen, right of
-    and below every region the cases look at."""
-    found = capture(session).box_of(lambda c: max(c) > 40, region)
+    """Where anything but the cursor is drawn within `region` (left, top, right, bottom): the
+    screen is black but for the overlay and Spotlark's panel, which KWin places about the middle
+    of the screen, right of and below every region the cases look at. (KWin 6's frames show the
+    cursor, KWin 5.27's do not.)"""
+    frame = capture(session)
+    found = frame.box_of(lambda c: max(c) > 40, region, leaving_out=frame.cursor)
     return found[0] if found else None
 
 
@@ -163,7 +165,7 @@ def check_flash(session, pointer, spotlark, x, y):
 
 
 CASES = {
-    "enlarge": ({}, (300, 200), check_enlarge),
+    "enlarge": ({}, (200, 150), check_enlarge),
     "ring": ({"cursorOverlay.style": "ring"}, (100, 110), check_ring),
     "flash": (FLASH_SHORTCUT, (200, 150), check_flash),
 }

@@ -1,6 +1,6 @@
 """The composited screen of a KWinSession, read back as pixels: through ScreenShot2 where KWin
-offers it (KWin 5.27), through the test probe effect where it does not (KWin 6 compositing with
-QPainter)."""
+offers it (KWin 5.27, without the cursor), through the test probe effect where it does not (KWin 6
+compositing with QPainter, whose frames include the cursor)."""
 
 import os
 import threading
@@ -12,24 +12,30 @@ from kwin_session import WIDTH, HEIGHT, wait_until
 
 
 class Frame:
-    def __init__(self, width, height, pixel):
+    def __init__(self, width, height, pixel, cursor=None):
         self.width = width
         self.height = height
         self._pixel = pixel
+        # Where the frame shows the cursor, as (left, top, right, bottom); None where it does
+        # not show it.
+        self.cursor = cursor
 
     def pixel(self, x, y):
         """(red, green, blue) at (x, y)."""
         return self._pixel(x, y)
 
-    def box_of(self, matches, region=None):
+    def box_of(self, matches, region=None, leaving_out=None):
         """The smallest (left, top, right, bottom) holding every pixel `matches` accepts
-        within `region` (the same form; by default the whole frame), right and bottom
-        exclusive, and how many matched; None when none did."""
+        within `region` (the same form; by default the whole frame) and outside the box
+        `leaving_out`, right and bottom exclusive, and how many matched; None when none did."""
         x0, y0, x1, y1 = region or (0, 0, self.width, self.height)
+        out_x0, out_y0, out_x1, out_y1 = leaving_out or (0, 0, 0, 0)
         left = top = right = bottom = None
         count = 0
         for y in range(max(0, y0), min(self.height, y1)):
             for x in range(max(0, x0), min(self.width, x1)):
+                if out_x0 <= x < out_x1 and out_y0 <= y < out_y1:
+                    continue
                 if matches(self._pixel(x, y)):
                     count += 1
                     left = x if left is None else min(left, x)
@@ -79,19 +85,25 @@ def _screenshot2(session):
 
 def _probe_capture(session):
     path = session.path("frame.ppm")
-    if os.path.exists(path):
-        os.unlink(path)
+    for stale in (path, path + ".cursor"):
+        if os.path.exists(stale):
+            os.unlink(stale)
     if not session.probe().Capture(path):
         raise AssertionError("the probe cannot capture frames in this KWin")
     wait_until(lambda: os.path.exists(path), what="the probe's frame")
     with open(path, "rb") as ppm:
         magic, size, depth, pixels = ppm.read().split(b"\n", 3)
     width, height = map(int, size.split())
+    with open(path + ".cursor") as area:
+        cursor = [int(number) for number in area.read().split()]
+    if cursor:
+        left, top, cursor_width, cursor_height = cursor
+        cursor = (left, top, left + cursor_width, top + cursor_height)
 
     def pixel(x, y):
         at = (y * width + x) * 3
         return tuple(pixels[at:at + 3])
-    return Frame(width, height, pixel)
+    return Frame(width, height, pixel, cursor or None)
 
 
 def capture(session):

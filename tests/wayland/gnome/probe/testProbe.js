@@ -81,6 +81,7 @@ class TestProbe {
             const [left, top] = indicator.get_transformed_position();
             const [width, height] = indicator.get_transformed_size();
             state.indicator = new GLib.Variant('(dddd)', [left, top, width, height]);
+            state.topBarHeight = new GLib.Variant('d', Main.panel.height);
         }
         const windows = global.get_window_actors().map(actor => actor.meta_window)
             .filter(window => window.get_title() !== null)
