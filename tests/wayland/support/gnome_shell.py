@@ -171,16 +171,18 @@ class GnomeShell(desktop.Desktop):
                  for column in range(width)] for row in range(height)]
 
     def settled_indicator(self, timeout=20.0):
-        """The rectangle of Spotlark's top-bar icon once it is laid out and has kept it for half
-        a second: GNOME Shell 48 lays the top bar out again soon after it starts."""
+        """The rectangle of Spotlark's top-bar icon once it fills the top bar's height and has
+        kept it for half a second: GNOME Shell 48 first gives a new icon its own height and the
+        bar's a frame later, and lays the top bar out again soon after it starts."""
         seen = {"rect": None, "since": 0.0}
 
         def settled():
-            rect = self.state().get("indicator")
+            state = self.state()
+            rect = state.get("indicator")
             now = time.monotonic()
             if rect != seen["rect"]:
                 seen.update(rect=rect, since=now)
-            return rect if rect and rect[2] > 0 and rect[3] > 0 and \
+            return rect if rect and rect[2] > 0 and rect[3] == state["topBarHeight"] and \
                 now - seen["since"] >= 0.5 else None
         return wait_until(settled, timeout, "the top-bar icon laid out")
 
