@@ -33,7 +33,7 @@ packages=(
     # GNOME Shell 48, a mocked logind and the screencast stack its absolute motion needs
     gnome-shell python3-dbusmock pipewire wireplumber
     # the buses and the tests' own tools
-    dbus python3-dbus
+    dbus python3-dbus python3-xlib
     # Spotlark itself, built against this root's Qt, and its Wayland client plugin
     cmake ninja-build g++ make pkg-config ccache
     qt6-base-dev qt6-svg-dev libssl-dev qt6-tools-dev qt6-l10n-tools qt6-wayland
