@@ -76,7 +76,7 @@ void PanelWindow::fitHeight() {
     if (isVisible()) keepWhole();
 }
 
-// A placed popup stays where the compositor put it: Spotlark cannot move it.
+// A placed popup is the compositor's to move: its plugin places it again as it grows.
 void PanelWindow::keepWhole() {
     if (kind_ == Kind::popup) {
         move(panelPosition(anchor_, size(), screenAreas()));
