@@ -12,13 +12,14 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from bridge_player import ERROR, BridgePlayer  # noqa: E402
-from fake_input import FakeInput  # noqa: E402
+from fake_input import BUTTON_LEFT, FakeInput  # noqa: E402
 from gtk_windows import gtk_on, open_window  # noqa: E402
 from kwin_bridge import kwin_with_bridge  # noqa: E402
 from kwin_session import run_test  # noqa: E402
 
 INVALID = ERROR + "InvalidArgument"
 KEY_META = 125  # Linux's KEY_LEFTMETA
+BUTTON_RIGHT = 0x111  # Linux's BTN_RIGHT
 SIZE = (300, 200)
 GTK_WINDOWS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                            "gtk_windows.py")
@@ -200,23 +201,19 @@ def left_alone(windows, window):
     return after[:2] == before[:2]
 
 
-def drag_by(pointer, windows, window, dx, dy):
-    """Drags the window with the Meta key held, as a user moves a window without a title bar;
-    returns its frame after."""
-    x, y, width, height = windows.frame(window)
-    start = (x + width // 2, y + height // 2)
+def drag_with_meta(pointer, windows, window, start, dx, dy, button):
+    """Drags from `start` with the Meta key held, as a user moves (left button) or resizes
+    (right button) a window without a title bar; returns its frame after."""
     pointer.move_to(*start)
     pointer.key(KEY_META, True)
-    pointer.button(True)
+    pointer.button(True, button)
     for step in range(1, 11):
         pointer.move_to(start[0] + dx * step // 10, start[1] + dy * step // 10)
         windows.player.pump(0.02)
-    pointer.button(False)
+    pointer.button(False, button)
     pointer.key(KEY_META, False)
     windows.player.pump(0.3)
-    frame = windows.frame(window)
-    assert frame[:2] == (x + dx, y + dy), f"the drag by {dx, dy} left the window at {frame}"
-    return frame
+    return windows.frame(window)
 
 
 def check_holds_that_end(session, player, windows):
@@ -250,20 +247,37 @@ def check_holds_that_end(session, player, windows):
     assert left_alone(windows, window), "the window was still held after Hello"
     window.destroy()
 
-    # Moved by hand, it stays where the user put it.
+    # Moved or resized by hand, it stays as the user left it, also while the user resizes it.
     pointer = FakeInput(session)
     place_next(player, anchor)
-    window, frame = windows.open()
-    moved = drag_by(pointer, windows, window, -200, -100)
+    window, (x, y, width, height) = windows.open()
+    moved = drag_with_meta(pointer, windows, window, (x + width // 2, y + height // 2), -200,
+                           -100, BUTTON_LEFT)
+    assert moved == (x - 200, y - 100, width, height), f"the drag left the window at {moved}"
     assert left_alone(windows, window), "the window went back beside the anchor after a drag"
-    assert windows.frame(window)[:2] == moved[:2]
+    window.destroy()
+    place_next(player, anchor)
+    window, (x, y, width, height) = windows.open()
+    resized = drag_with_meta(pointer, windows, window, (x + width - 10, y + height - 10), 60,
+                             -40, BUTTON_RIGHT)
+    assert resized[:2] == (x, y) and resized[2] > width, f"the resize went to {resized}"
+    assert left_alone(windows, window), "the window went back beside the anchor after a resize"
     window.destroy()
     pointer.close()
 
+    # Moved by anything but the plugin (a script, say), it stays where it was put.
+    place_next(player, anchor)
+    window, (x, y, _, _) = windows.open()
+    session.probe().MoveWindow(window.get_title(), x - 200, y - 100)
+    player.wait_for(lambda: windows.frame(window)[:2] == (x - 200, y - 100),
+                    what="the window moved")
+    assert left_alone(windows, window), "the window went back beside the anchor after a move"
+    window.destroy()
 
-def check_strangers_resizing(session, player, windows):
-    # Another process's window, resizing while Spotlark's is held, stays where KWin put it; the
-    # window held is still held.
+
+def check_strangers_windows(session, player, windows):
+    # Another process's window, moved and resized while Spotlark's is held, stays where it was
+    # put; the window held is still held.
     stranger = session.spawn(["/usr/bin/python3", GTK_WINDOWS], stdin=subprocess.PIPE,
                              stdout=subprocess.PIPE, text=True)
     assert stranger.stdout.readline().strip() == "ready", "the stranger's GTK did not start"
@@ -272,16 +286,16 @@ def check_strangers_resizing(session, player, windows):
     window, _ = windows.open()
     stranger.stdin.write(f"stranger {SIZE[0]} {SIZE[1]}\n")
     stranger.stdin.flush()
-    before = frame_of(player.wait_for(lambda: windows.find("stranger"),
-                                      what="the stranger's window"))
+    player.wait_for(lambda: windows.find("stranger"), what="the stranger's window")
+    session.probe().MoveWindow("stranger", 100, 100)
+    player.wait_for(lambda: windows.find("stranger")["x"] == 100, what="the stranger's move")
     stranger.stdin.write(f"stranger {SIZE[0]} {SIZE[1] + 150}\n")
     stranger.stdin.flush()
-    after = frame_of(player.wait_for(
-        lambda: (found := windows.find("stranger")) and found["height"] != before[3] and found,
-        what="the stranger's window resized"))
+    player.wait_for(lambda: windows.find("stranger")["height"] != SIZE[1] or None,
+                    what="the stranger's window resized")
     player.pump(0.3)
-    after = frame_of(windows.find("stranger"))
-    assert after[:2] == before[:2], f"the stranger's window moved from {before} to {after}"
+    found = windows.find("stranger")
+    assert (found["x"], found["y"]) == (100, 100), f"the stranger's window moved: {found}"
     frame = windows.resize(window, 300, 330)
     assert frame[:2] == expected(*frame[2:]), f"Spotlark's window let go of: {frame}"
     window.destroy()
@@ -295,7 +309,7 @@ def main():
         windows = Windows(session, player)
         for check in (check_refusals, check_placements, check_only_spotlarks_next_window,
                       check_requests_that_end, check_held_as_it_grows, check_holds_that_end,
-                      check_strangers_resizing):
+                      check_strangers_windows):
             check(session, player, windows)
             print(f"ok {check.__name__}", flush=True)
             session.check_running()
