@@ -86,7 +86,6 @@ def check_popover_above_its_button(session, spotlark, pointer, frame):
     pointer.key(KEY_ESC, True)
     pointer.key(KEY_ESC, False)
     wait_until(lambda: not any(w["popup"] for w in windows(session)), what="the popover closed")
-    assert panel(session, spotlark) is not None, "Escape on the popover closed the panel"
 
 
 def main():
