@@ -8,6 +8,17 @@
 #include "panel/PanelPlacement.h"
 
 namespace spotlark {
+namespace {
+
+// How far the button's window lies from where Qt maps it to: nothing where Qt knows where its
+// windows are (X11). On Wayland Qt cannot learn it and maps from the screen's corner, while the
+// window, placed by the compositor where Spotlark asked, keeps that place as its geometry.
+QPoint unmappedOffset(const QWidget& widget) {
+    const QWidget* window = widget.window();
+    return window->geometry().topLeft() - window->mapToGlobal(QPoint(0, 0));
+}
+
+}  // namespace
 
 InfoPopover::InfoPopover(const QString& text, QWidget* button)
     : QFrame(button, Qt::Popup), button_(button) {
@@ -30,10 +41,12 @@ void InfoPopover::popUp() {
     const int height =
         std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(width));
     resize(width, height);
-    const QRect button(button_->mapToGlobal(QPoint(0, 0)), button_->size());
+    const QPoint offset = unmappedOffset(*button_);
+    const QRect button(button_->mapToGlobal(QPoint(0, 0)) + offset, button_->size());
     const QScreen* screen = button_->screen();
-    move(screen ? popoverPosition(button, size(), screen->availableGeometry())
-                : button.bottomLeft() + QPoint(0, 1));
+    move((screen ? popoverPosition(button, size(), screen->availableGeometry())
+                 : button.bottomLeft() + QPoint(0, 1)) -
+         offset);
     show();
 }
 

@@ -95,9 +95,11 @@ void PanelController::openBesideIcon() {
         panel_->present();
         return;
     }
-    panelWindow(placer_->placeNextWindow(icon) ? PanelWindow::Kind::placedPopup
-                                               : PanelWindow::Kind::window)
-        .present();
+    if (const std::optional<QRect> anchor = placer_->placeNextWindow(icon)) {
+        panelWindow(PanelWindow::Kind::placedPopup).openBeside(*anchor);
+    } else {
+        panelWindow(PanelWindow::Kind::window).present();
+    }
 }
 
 void PanelController::toggleBesideIcon() {

@@ -76,9 +76,11 @@ void PanelWindow::fitHeight() {
     if (isVisible()) keepWhole();
 }
 
-// A placed popup stays where the compositor put it: Spotlark cannot move it.
+// A placed popup is the compositor's to move: its plugin puts it there by the same rule, also
+// as it grows. Qt is told so too, since popovers and menus open on the side of their button
+// that has room by where Qt believes the window to be.
 void PanelWindow::keepWhole() {
-    if (kind_ == Kind::popup) {
+    if (kind_ != Kind::window) {
         move(panelPosition(anchor_, size(), screenAreas()));
     } else if (const QScreen* screen = this->screen(); screen && kind_ == Kind::window) {
         const QRect frame = frameGeometry();

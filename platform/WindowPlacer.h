@@ -18,9 +18,10 @@ public:
     // Asks for the next window Spotlark shows, right after this call, to be put beside `anchor`
     // (a rectangle in Qt's global coordinates) or, without one, beside the pointer, where the
     // user just clicked: below the anchor in the upper half of its screen and above it in the
-    // lower half, centred on it, inside the screen's available area. Returns whether the
-    // request was taken; where not, the window opens wherever the desktop puts it.
-    virtual bool placeNextWindow(const std::optional<QRect>& anchor) = 0;
+    // lower half, centred on it, inside the screen's available area. Returns the anchor the
+    // window goes beside (the pointer's rectangle where none was given) when the request was
+    // taken; where not, the window opens wherever the desktop puts it.
+    virtual std::optional<QRect> placeNextWindow(const std::optional<QRect>& anchor) = 0;
 };
 
 }  // namespace spotlark

@@ -259,6 +259,7 @@ Bridge::Outcome Bridge::hello(const QVariantList &arguments)
                            .arg(clientVersion)};
     }
     returnToRest();
+    m_target.stopPlacing();
     return QVariantList{bridgeVersion, m_identity.compositor, m_identity.pluginVersion};
 }
 
@@ -350,6 +351,7 @@ void Bridge::spotlarkOwnerChanged(const QString &newOwner)
     lookUpSpotlarkPid();
     const bool atRest = !m_listening && !m_cursorHidden && !m_overlayVisible && !m_picturesSerial;
     returnToRest();
+    m_target.stopPlacing();
     if (!atRest)
         emitSignal(QStringLiteral("Reset"), {QStringLiteral("Spotlark's bus name changed its owner")});
 }

@@ -32,11 +32,13 @@ public:
     // Binds the flash shortcut (empty: none); false when the compositor refused it.
     virtual bool setShortcut(const QKeySequence &shortcut) = 0;
     // Puts the first top-level window of process `pid` that appears within 2 s beside `anchor`,
-    // by PlaceNextWindow's rule, replacing an earlier request. With `pid` 0 (not known) no
-    // window is moved.
+    // by PlaceNextWindow's rule, and keeps it there as it changes size, replacing an earlier
+    // request and letting go of the window it placed. With `pid` 0 (not known) no window is
+    // moved.
     virtual void placeNextWindow(const QRect &anchor, qint64 pid) = 0;
-    // Overlay hidden, no pictures, cursor shown, not listening, no shortcut, no window waiting
-    // to be placed.
+    // No window waiting to be placed, none held.
+    virtual void stopPlacing() = 0;
+    // Overlay hidden, no pictures, cursor shown, not listening, no shortcut.
     virtual void rest() = 0;
 };
 

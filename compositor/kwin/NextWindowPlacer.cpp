@@ -18,6 +18,21 @@ using namespace std::chrono_literals;
 // Spotlark shows its window right after the request; anything later is another window.
 constexpr auto waitForWindow = 2s;
 
+// KWin 6 tells of a window's own changes on the window, 5.27 on the effects handler.
+#if SPOTLARK_KWIN_MAJOR >= 6
+using WindowSignals = KWin::EffectWindow;
+WindowSignals *windowSignals(KWin::EffectWindow *window)
+{
+    return window;
+}
+#else
+using WindowSignals = KWin::EffectsHandler;
+WindowSignals *windowSignals(KWin::EffectWindow *)
+{
+    return KWin::effects;
+}
+#endif
+
 // Every output with the room a window may take on it.
 QList<spotlark::ScreenArea> screenAreas()
 {
@@ -36,7 +51,7 @@ NextWindowPlacer::NextWindowPlacer()
 {
     m_expiry.setSingleShot(true);
     m_expiry.setInterval(waitForWindow);
-    connect(&m_expiry, &QTimer::timeout, this, &NextWindowPlacer::cancel);
+    connect(&m_expiry, &QTimer::timeout, this, &NextWindowPlacer::stopWaiting);
 }
 
 void NextWindowPlacer::placeNext(const QRect &anchor, qint64 pid)
@@ -51,6 +66,12 @@ void NextWindowPlacer::placeNext(const QRect &anchor, qint64 pid)
 
 void NextWindowPlacer::cancel()
 {
+    stopWaiting();
+    release();
+}
+
+void NextWindowPlacer::stopWaiting()
+{
     disconnect(m_added);
     m_added = {};
     m_expiry.stop();
@@ -64,10 +85,60 @@ void NextWindowPlacer::windowAdded(KWin::EffectWindow *window)
     if (m_pid == 0 || window->pid() != m_pid || !window->isWaylandClient()
         || window->isPopupWindow() || window->isDeleted())
         return;
-    const QRect anchor = m_anchor;
-    cancel();
-    const QSize size = window->frameGeometry().toAlignedRect().size();
-    KWin::effects->moveWindow(window, spotlark::panelPosition(anchor, size, screenAreas()));
+    stopWaiting();
+    hold(window);
+    place();
+}
+
+void NextWindowPlacer::hold(KWin::EffectWindow *window)
+{
+    m_held = window;
+    WindowSignals *source = windowSignals(window);
+    m_holding = {
+        connect(source, &WindowSignals::windowFrameGeometryChanged, this,
+                &NextWindowPlacer::frameChanged),
+        // Whatever the user does with the window by hand is not undone.
+        connect(source, &WindowSignals::windowStartUserMovedResized, this,
+                &NextWindowPlacer::letGoOf),
+        connect(KWin::effects, &KWin::EffectsHandler::windowClosed, this,
+                &NextWindowPlacer::letGoOf),
+    };
+}
+
+void NextWindowPlacer::place()
+{
+    const QSize size = m_held->frameGeometry().toAlignedRect().size();
+    m_placed = QRect(spotlark::panelPosition(m_anchor, size, screenAreas()), size);
+    KWin::effects->moveWindow(m_held, m_placed.topLeft());
+}
+
+void NextWindowPlacer::frameChanged(KWin::EffectWindow *window)
+{
+    if (window != m_held)
+        return;
+    const QRect frame = window->frameGeometry().toAlignedRect();
+    if (frame == m_placed)
+        return; // the plugin's own move
+    // Moved, not resized: someone else wants it elsewhere.
+    if (frame.size() == m_placed.size()) {
+        release();
+        return;
+    }
+    place();
+}
+
+void NextWindowPlacer::letGoOf(KWin::EffectWindow *window)
+{
+    if (window == m_held)
+        release();
+}
+
+void NextWindowPlacer::release()
+{
+    for (const auto &connection : m_holding)
+        disconnect(connection);
+    m_holding.clear();
+    m_held = nullptr;
 }
 
 } // namespace Spotlark::KWinBridge

@@ -161,9 +161,13 @@ void SpotlarkEffect::placeNextWindow(const QRect &anchor, qint64 pid)
     m_placer.placeNext(anchor, pid);
 }
 
-void SpotlarkEffect::rest()
+void SpotlarkEffect::stopPlacing()
 {
     m_placer.cancel();
+}
+
+void SpotlarkEffect::rest()
+{
     setShortcut(QKeySequence());
     setCursorHidden(false);
     m_overlay.visible = false;

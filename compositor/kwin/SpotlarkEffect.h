@@ -55,6 +55,7 @@ private:
     void setCursorHidden(bool hidden) override;
     bool setShortcut(const QKeySequence &shortcut) override;
     void placeNextWindow(const QRect &anchor, qint64 pid) override;
+    void stopPlacing() override;
     void rest() override;
 
     bool overlayShown() const;

@@ -13,7 +13,7 @@ class WaylandWindowPlacer final : public WindowPlacer {
 public:
     explicit WaylandWindowPlacer(CompositorBridge& bridge) : bridge_(bridge) {}
 
-    bool placeNextWindow(const std::optional<QRect>& anchor) override;
+    std::optional<QRect> placeNextWindow(const std::optional<QRect>& anchor) override;
 
 private:
     CompositorBridge& bridge_;

@@ -170,30 +170,37 @@ TEST(PanelWindowTest, APlacedPopupClosesWhenAnotherWindowIsActivated) {
 }
 
 // Each opening refreshes the feed, so a banner can arrive while the panel is open. Above an
-// icon in a bottom tray the taller panel must still end above the icon, whole on the screen.
+// icon in a bottom tray the taller panel must still end above the icon, whole on the screen. A
+// placed popup is moved by the compositor, but Qt must know where it went: its popovers open on
+// the side that has room by it.
 TEST(PanelWindowTest, ABannerArrivingWhileOpenKeepsThePanelWholeBesideItsIcon) {
-    PanelFixture panel;
-    PanelWindow window(PanelWindow::Kind::popup, panel.engine(), panel.announcements, panel.menu);
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect icon(available.center().x(), available.bottom() - 23, 24, 24);
-    window.openBeside(icon);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const int before = window.height();
-    const int bottom = window.geometry().bottom();
-    EXPECT_LT(bottom, icon.top());
+    for (const PanelWindow::Kind kind :
+         {PanelWindow::Kind::popup, PanelWindow::Kind::placedPopup}) {
+        SCOPED_TRACE(kind == PanelWindow::Kind::popup ? "popup" : "placed popup");
+        PanelFixture panel;
+        PanelWindow window(kind, panel.engine(), panel.announcements, panel.menu);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect icon(available.center().x(), available.bottom() - 23, 24, 24);
+        window.openBeside(icon);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int before = window.height();
+        const int bottom = window.geometry().bottom();
+        EXPECT_LT(bottom, icon.top());
 
-    panel.announcements.refresh();
-    ASSERT_EQ(panel.feed->pending.size(), 1);
-    Announcement notice;
-    notice.id = QStringLiteral("notice-1");
-    notice.message = QStringLiteral("Spotlark 2.0 is out, with a new halo and much more to see.");
-    panel.feed->answer(std::optional<Announcement>(notice));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() > before; }));
-    EXPECT_TRUE(available.contains(window.geometry())) << window.geometry().y();
-    // It grew upwards: its bottom edge stays where it was, above the icon. (Qt's offscreen
-    // platform shifts a popup by its 2-pixel frame when it is first shown, not when moved.)
-    EXPECT_NEAR(window.geometry().bottom(), bottom, 2);
-    EXPECT_LT(window.geometry().bottom(), icon.top());
+        panel.announcements.refresh();
+        ASSERT_EQ(panel.feed->pending.size(), 1);
+        Announcement notice;
+        notice.id = QStringLiteral("notice-1");
+        notice.message =
+            QStringLiteral("Spotlark 2.0 is out, with a new halo and much more to see.");
+        panel.feed->answer(std::optional<Announcement>(notice));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() > before; }));
+        EXPECT_TRUE(available.contains(window.geometry())) << window.geometry().y();
+        // It grew upwards: its bottom edge stays where it was, above the icon. (Qt's offscreen
+        // platform shifts a popup by its 2-pixel frame when it is first shown, not when moved.)
+        EXPECT_NEAR(window.geometry().bottom(), bottom, 2);
+        EXPECT_LT(window.geometry().bottom(), icon.top());
+    }
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class CompositorBridge {
         this._destroyed = false;
         this._spotlark = new SpotlarkWatch(() => {
             this._rest();
+            this._placer.cancel();
             this._indicator.setShown(false);
         });
         this._placer = new WindowPlacer(this._spotlark);
@@ -82,6 +83,7 @@ class CompositorBridge {
         this._topBarObject.unexport();
         this._spotlark.destroy();
         this._rest();
+        this._placer.cancel();
         this._indicator.setShown(false);
         this._overlay.destroy();
     }
@@ -92,15 +94,15 @@ class CompositorBridge {
                 `this plugin speaks bridge version ${BRIDGE_VERSION}, not ${clientVersion}`);
         }
         this._rest();
+        this._placer.cancel();
         return new GLib.Variant('(uss)',
             [BRIDGE_VERSION, `GNOME Shell ${Config.PACKAGE_VERSION}`, SPOTLARK_VERSION]);
     }
 
-    // Overlay hidden without pictures, cursor shown, not listening, no shortcut, no window
-    // waiting to be placed. The top-bar icon has a life of its own: only Spotlark's end
-    // removes it.
+    // Overlay hidden without pictures, cursor shown, not listening, no shortcut. Placing
+    // windows needs nothing of Spotlark, so a silent one keeps its placements; and the top-bar
+    // icon has a life of its own: only Spotlark's end removes it.
     _rest() {
-        this._placer.cancel();
         this._overlay.clear();
         this._cursor.setHidden(false);
         this._reports.setListening(false);

@@ -1,7 +1,8 @@
 // Test-only effect, never installed: tells the tests whether KWin's cursor is hidden, how
-// many frames KWin painted and where the windows are, and on KWin 6 (which composites with
-// QPainter where there is no GPU, and has no screenshot service then) writes the next composited
-// frame to a file, with where the cursor is drawn in it beside it: such frames include the cursor.
+// many frames KWin painted and where the windows are, moves windows as a script would, and on
+// KWin 6 (which composites with QPainter where there is no GPU, and has no screenshot service
+// then) writes the next composited frame to a file, with where the cursor is drawn in it beside
+// it: such frames include the cursor.
 
 #if SPOTLARK_KWIN_MAJOR >= 6
 #include <core/rendertarget.h>
@@ -120,6 +121,15 @@ public Q_SLOTS:
     }
 
     Q_SCRIPTABLE int CountedFrames() const { return m_frames; }
+
+    // Moves the windows of that caption as a script or another effect would.
+    Q_SCRIPTABLE void MoveWindow(const QString &caption, int x, int y)
+    {
+        for (KWin::EffectWindow *window : KWin::effects->stackingOrder()) {
+            if (!window->isDeleted() && window->caption() == caption)
+                KWin::effects->moveWindow(window, QPoint(x, y));
+        }
+    }
 
     // The windows from bottom to top, as a JSON array of {caption, pid, x, y, width, height,
     // active, popup}: the frame's geometry in global logical units.

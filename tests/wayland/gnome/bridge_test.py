@@ -2,8 +2,8 @@
 by a stand-in for Spotlark: the picture drawn at the pointer plus the offset and scaled to the
 rectangle, the cursor hidden in the pixels the screen shows, the refusals of bad input and of
 strangers, the pointer reports, the flash shortcut, the top-bar icon, the next window placed
-beside an anchor, and the rest state after Spotlark's bus name goes away or Spotlark falls
-silent."""
+beside an anchor and held there as it changes size, and the rest state after Spotlark's bus name
+goes away or Spotlark falls silent."""
 
 import math
 import os
@@ -354,6 +354,136 @@ def check_place_next_window(shell, spotlark, remote):
     window.destroy()
 
 
+class HeldWindows:
+    """Windows of this process, which owns Spotlark's bus name, as the Shell has them."""
+
+    def __init__(self, shell, spotlark):
+        self.shell = shell
+        self.spotlark = spotlark
+        self.gtk = gtk_on(shell)
+        self.count = 0
+
+    def frame(self, window):
+        found = window_titled(self.shell, window.get_title())
+        return found and tuple(found[2:])
+
+    def open(self, anchor, expected):
+        """Opens a window for a request beside `anchor`; returns it once placed as `expected`."""
+        self.count += 1
+        title = f"Spotlark window held {self.count}"
+        self.spotlark.call("PlaceNextWindow", "(dddd)", tuple(map(float, anchor)))
+        window = open_window(self.gtk, title, 300, 200)
+        wait_until(lambda: placed_as(window_titled(self.shell, title), expected),
+                   what=f"{title} beside {anchor}")
+        return window
+
+    def resize(self, window, width, height):
+        """Resizes the window; returns its frame once the Shell has the new size."""
+        before = self.frame(window)
+        window.resize(width, height)
+        wait_until(lambda: self.frame(window)[2:] != before[2:],
+                   what=f"{window.get_title()!r} resized to {width} x {height}")
+        # Anything that follows the change has happened by now.
+        self.spotlark.pump(0.5)
+        return self.frame(window)
+
+    def left_alone(self, window):
+        """Widens the window; whether it stayed where it was, as a window nobody holds does
+        (held, it would stay centred on its anchor)."""
+        before = self.frame(window)
+        width, height = window.get_size()
+        after = self.resize(window, width + 100, height)
+        return after[:2] == before[:2]
+
+
+def check_placed_window_held(shell, spotlark, remote):
+    area_x, area_y, area_width, area_height = shell.state()["workArea"]
+    area_bottom = area_y + area_height
+    windows = HeldWindows(shell, spotlark)
+    # Above the pointer near the bottom, the window grows upwards from its bottom edge and stops
+    # at the top of the work area; below an anchor near the top its top edge stays, until the
+    # work area's bottom pushes it up.
+    growths = [
+        ((640, 780, 0, 0), lambda w, h: (640 - w // 2, max(area_y, 776 - h)),
+         [(300, 420), (520, 420), (300, 720), (300, 150)]),
+        ((300, 100, 0, 0), lambda w, h: (300 - w // 2, min(104, area_bottom - h)),
+         [(300, 500), (300, 720), (300, 150)]),
+    ]
+    for anchor, expected, sizes in growths:
+        window = windows.open(anchor, expected)
+        for size in sizes:
+            frame = windows.resize(window, *size)
+            x, y, width, height = frame
+            assert (x, y) == expected(width, height), f"beside {anchor}, {size}: at {frame}"
+            assert area_x <= x and x + width <= area_x + area_width and area_y <= y and \
+                y + height <= area_bottom, f"{size} beside {anchor} left the work area: {frame}"
+        window.destroy()
+    anchor, expected, _ = growths[0]
+
+    # Closed, it is let go: shown again, it is a new window that nobody placed.
+    window = windows.open(anchor, expected)
+    window.hide()
+    wait_until(lambda: windows.frame(window) is None, what="the window closed")
+    window.show()
+    wait_until(lambda: windows.frame(window), what="the window shown again")
+    spotlark.pump(0.5)
+    assert windows.left_alone(window), "a window shown again was still held"
+    window.destroy()
+
+    # The next request lets go of the window held, whether a window comes for it or not.
+    first = windows.open(anchor, expected)
+    far_anchor, far_expected = PLACEMENTS[1]
+    second = windows.open(far_anchor, far_expected)
+    assert windows.left_alone(first), "the window placed first was still held"
+    frame = windows.resize(second, 320, 260)
+    assert frame[:2] == far_expected(*frame[2:]), f"the second one was not held: {frame}"
+    spotlark.call("PlaceNextWindow", "(dddd)", tuple(map(float, anchor)))
+    assert windows.left_alone(second), "the window was still held after the next request"
+    for window in (first, second):
+        window.destroy()
+
+    # Hello lets go of it.
+    window = windows.open(anchor, expected)
+    spotlark.hello()
+    assert windows.left_alone(window), "the window was still held after Hello"
+    window.destroy()
+
+    # Moved by anything but the plugin (by the user, say), it stays where it was put.
+    window = windows.open(anchor, expected)
+    x, y, _, _ = windows.frame(window)
+    shell.move_window(window.get_title(), x - 200, y - 100)
+    wait_until(lambda: windows.frame(window)[:2] == (x - 200, y - 100), what="the window moved")
+    spotlark.pump(0.5)
+    assert windows.frame(window)[:2] == (x - 200, y - 100), windows.frame(window)
+    assert windows.left_alone(window), "the window went back beside the anchor after a move"
+    window.destroy()
+
+    # Another process's window, resizing while Spotlark's is held, stays where the Shell put it;
+    # the window held is still held.
+    window = windows.open(anchor, expected)
+    stranger = shell.spawn(["/usr/bin/python3", GTK_WINDOWS], stdin=subprocess.PIPE,
+                           stdout=subprocess.PIPE, text=True)
+    assert stranger.stdout.readline().strip() == "ready", "the stranger's GTK did not start"
+    stranger.stdin.write("Stranger's window 300 200\n")
+    stranger.stdin.flush()
+    before = wait_until(lambda: window_titled(shell, "Stranger's window"),
+                        what="the stranger's window")
+    spotlark.pump(0.5)
+    before = window_titled(shell, "Stranger's window")
+    stranger.stdin.write("Stranger's window 300 350\n")
+    stranger.stdin.flush()
+    wait_until(lambda: window_titled(shell, "Stranger's window")[5] != before[5],
+               what="the stranger's window resized")
+    spotlark.pump(0.5)
+    after = window_titled(shell, "Stranger's window")
+    assert after[2:4] == before[2:4], f"the stranger's window moved from {before} to {after}"
+    frame = windows.resize(window, 300, 330)
+    assert frame[:2] == expected(*frame[2:]), f"Spotlark's window let go of: {frame}"
+    window.destroy()
+    stranger.stdin.close()
+    stranger.wait(10)
+
+
 def check_name_going_away(shell, spotlark, remote):
     """Spotlark's end returns the plugin to rest at once. The shortcut and the icon show it: the
     keep-alive rule leaves them alone while neither the overlay nor a hidden cursor wants it."""
@@ -413,7 +543,7 @@ def main():
         check_strangers_and_versions(shell, spotlark, remote)
         for check in (check_picture_at_pointer, check_refusals, check_cursor_hidden,
                       check_pointer_reports, check_shortcut, check_place_next_window,
-                      check_indicator):
+                      check_placed_window_held, check_indicator):
             check(shell, spotlark, remote)
             print(f"ok {check.__name__}", flush=True)
         spotlark = check_name_going_away(shell, spotlark, remote)

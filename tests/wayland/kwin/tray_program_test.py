@@ -1,9 +1,10 @@
 """The real Spotlark as a Wayland client of a headless KWin with its effect, its icon in a
 StatusNotifierItem tray (a stand-in host on the session bus, as Plasma's): the item's Activate
 opens the panel beside the pointer, wherever the pointer is (above it near the bottom of the
-screen, below it near the top, inside the screen), and the panel acts as a popup: Escape closes
-it, a click on another window closes it, a second Activate closes it. Without the effect it
-opens as an ordinary window, which Escape leaves open."""
+screen, below it near the top, inside the screen), a help popover in a panel at the bottom opens
+above its button, and the panel acts as a popup: Escape closes it, a click on another window
+closes it, a second Activate closes it. Without the effect it opens as an ordinary window, which
+Escape leaves open."""
 
 import json
 import os
@@ -23,6 +24,10 @@ GTK_WINDOWS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "su
                            "gtk_windows.py")
 KEY_ESC = 1
 GAP = 4
+# The Reappear Cooldown help button's centre, from the panel's left and bottom edges, and half
+# its height.
+COOLDOWN_INFO = (157, 52)
+BUTTON_HALF_HEIGHT = 10
 
 
 def windows(session):
@@ -64,6 +69,25 @@ def check_drawn_where_placed(session, frame):
     assert found and found[0] == (left, top, left + width, top + height), (found, frame)
 
 
+def check_popover_above_its_button(session, spotlark, pointer, frame):
+    """The last help button's popover, in a panel at the bottom of the screen, opens above the
+    button, whole, as on X11: the compositor keeps a popup whole, but only Spotlark can tell it
+    to go above rather than over its button."""
+    left, top, width, height = frame
+    button = (left + COOLDOWN_INFO[0], top + height - COOLDOWN_INFO[1])
+    pointer.move_to(*button)
+    pointer.click()
+    popover = wait_until(lambda: next((w for w in windows(session)
+                                       if w["popup"] and w["pid"] == spotlark.pid), None),
+                         what="the help popover")
+    assert popover["y"] >= 0 and popover["x"] >= 0 and popover["x"] + popover["width"] <= WIDTH
+    assert popover["y"] + popover["height"] <= button[1] - BUTTON_HALF_HEIGHT, \
+        f"the popover covers its button at {button}: {popover}"
+    pointer.key(KEY_ESC, True)
+    pointer.key(KEY_ESC, False)
+    wait_until(lambda: not any(w["popup"] for w in windows(session)), what="the popover closed")
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(f"usage: {sys.argv[0]} EFFECT_FOLDER FAKE_INPUT_CLIENT SPOTLARK")
@@ -86,6 +110,7 @@ def main():
         left, top, width, height = frame
         assert (left, top + height) == (640 - width // 2, 780 - GAP), frame
         check_drawn_where_placed(session, frame)
+        check_popover_above_its_button(session, spotlark, pointer, frame)
         pointer.key(KEY_ESC, True)
         pointer.key(KEY_ESC, False)
         gone(session, spotlark, "the panel closed by Escape")

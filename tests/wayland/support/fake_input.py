@@ -32,9 +32,12 @@ class FakeInput:
     def key(self, code, pressed):
         self.command(f"key {code} {1 if pressed else 0}")
 
+    def button(self, pressed, button=BUTTON_LEFT):
+        self.command(f"button {button} {1 if pressed else 0}")
+
     def click(self, button=BUTTON_LEFT):
-        self.command(f"button {button} 1")
-        self.command(f"button {button} 0")
+        self.button(True, button)
+        self.button(False, button)
 
     def start_sweep(self, hz, seconds, dx):
         """Starts moving back and forth by `dx` `hz` times a second; `finish_sweep` waits."""

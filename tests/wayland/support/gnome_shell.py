@@ -159,6 +159,11 @@ class GnomeShell(desktop.Desktop):
     def state(self):
         return self.call(PROBE_NAME, PROBE_PATH, "example.spotlark.TestProbe", "State")[0]
 
+    def move_window(self, title, x, y):
+        """Moves the window of that title as another part of the Shell would."""
+        self.call(PROBE_NAME, PROBE_PATH, "example.spotlark.TestProbe", "MoveWindow", "(sii)",
+                  (title, x, y))
+
     def pointer(self):
         state = self.state()
         return state["x"], state["y"]

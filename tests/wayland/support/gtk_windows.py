@@ -1,7 +1,7 @@
 """Windows of a Wayland client, made with GTK 3, for the tests of what a compositor plugin does with
 the windows of Spotlark's process and of others. Run as a program, it is such a client in a
-process of its own: it says "ready" once connected, and opens a window for each line
-"TITLE WIDTH HEIGHT" it reads, until its standard input ends:
+process of its own: it says "ready" once connected and, for each line "TITLE WIDTH HEIGHT" it
+reads until its standard input ends, opens a window, or resizes the one of that title:
 
     gtk_windows.py
 """
@@ -37,7 +37,7 @@ def serve():
     gi.require_version("Gtk", "3.0")
     from gi.repository import GLib, Gtk
     assert Gtk.init_check()[0], "GTK found no Wayland display"
-    windows = []
+    windows = {}
 
     def command(channel, condition):
         line = sys.stdin.readline()
@@ -45,7 +45,10 @@ def serve():
             Gtk.main_quit()
             return GLib.SOURCE_REMOVE
         title, width, height = line.rsplit(None, 2)
-        windows.append(open_window(Gtk, title, int(width), int(height)))
+        if title in windows:
+            windows[title].resize(int(width), int(height))
+        else:
+            windows[title] = open_window(Gtk, title, int(width), int(height))
         return GLib.SOURCE_CONTINUE
     GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.PRIORITY_DEFAULT,
                       GLib.IOCondition.IN | GLib.IOCondition.HUP, command)

@@ -1,5 +1,6 @@
 // Test-only: lets the tests read what the Shell shows (pixels, with and without the cursor) and
-// where the pointer, the cursor, Spotlark's overlay and the top-bar icon are. Never installed.
+// where the pointer, the cursor, Spotlark's overlay and the top-bar icon are, and moves windows
+// as another part of the Shell would. Never installed.
 const PROBE_BUS_NAME = 'example.spotlark.TestProbe';
 const PROBE_OBJECT_PATH = '/example/spotlark/TestProbe';
 
@@ -8,6 +9,8 @@ const PROBE_XML = `<node><interface name="example.spotlark.TestProbe">
     <arg type="i" direction="in"/><arg type="i" direction="in"/><arg type="b" direction="in"/>
     <arg type="ay" direction="out"/></method>
   <method name="State"><arg type="a{sv}" direction="out"/></method>
+  <method name="MoveWindow"><arg type="s" direction="in"/><arg type="i" direction="in"/>
+    <arg type="i" direction="in"/></method>
 </interface></node>`;
 
 class TestProbe {
@@ -58,6 +61,13 @@ class TestProbe {
             shooter.screenshot_area(x, y, width, height, stream, done);
     }
 
+    // Moves the window of that title as another part of the Shell would.
+    MoveWindow(title, x, y) {
+        global.get_window_actors().map(actor => actor.meta_window)
+            .filter(window => window.get_title() === title)
+            .forEach(window => window.move_frame(true, x, y));
+    }
+
     State() {
         const [point] = this._tracker.get_pointer();
         const state = {
@@ -90,6 +100,8 @@ class TestProbe {
                 return [window.get_title(), window.get_pid(), rect.x, rect.y, rect.width, rect.height];
             });
         state.windows = new GLib.Variant('a(siiiii)', windows);
+        const area = Main.layoutManager.getWorkAreaForMonitor(Main.layoutManager.primaryIndex);
+        state.workArea = new GLib.Variant('(iiii)', [area.x, area.y, area.width, area.height]);
         return state;
     }
 }
