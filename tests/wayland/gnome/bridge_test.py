@@ -448,9 +448,14 @@ def check_placed_window_held(shell, spotlark, remote):
     assert windows.left_alone(window), "the window was still held after Hello"
     window.destroy()
 
-    # Moved by anything but the plugin (by the user, say), it stays where it was put.
+    # Moved by anything but the plugin (by the user, say), it stays where it was put; but a move
+    # in its first second is Mutter settling a new window, which is undone.
     window = windows.open(anchor, expected)
     x, y, _, _ = windows.frame(window)
+    shell.move_window(window.get_title(), x - 200, y - 100)
+    spotlark.pump(0.3)
+    assert windows.frame(window)[:2] == (x, y), "a settling move was not undone"
+    spotlark.pump(1.0)
     shell.move_window(window.get_title(), x - 200, y - 100)
     wait_until(lambda: windows.frame(window)[:2] == (x - 200, y - 100), what="the window moved")
     spotlark.pump(0.5)
