@@ -5,7 +5,9 @@
  *   abs X Y              moves the pointer to (X, Y), global logical coordinates
  *   rel DX DY            moves it by (DX, DY)
  *   key CODE 1|0         presses or releases the key with the Linux key code CODE
- *   sweep HZ SECONDS DX  moves by (DX, 0) HZ times a second for SECONDS, alternating the sign
+ *   sweep HZ SECONDS DX [RUN]
+ *                        moves by (DX, 0) HZ times a second for SECONDS, the sign alternating
+ *                        after every RUN moves (by default 1)
  *
  * The connection stays open until standard input ends, so KWin keeps the fake pointer device
  * (it hides the cursor while no pointer device exists). */
@@ -53,13 +55,14 @@ static void sleep_until(double when)
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, NULL);
 }
 
-static int sweep(struct wl_display *display, double hz, double seconds, double dx)
+static int sweep(struct wl_display *display, double hz, double seconds, double dx, long run)
 {
     const double start = now();
     const long count = (long)(hz * seconds);
     for (long i = 0; i < count; ++i) {
         sleep_until(start + i / hz);
-        org_kde_kwin_fake_input_pointer_motion(fake_input, wl_fixed_from_double(i % 2 ? -dx : dx),
+        org_kde_kwin_fake_input_pointer_motion(fake_input,
+                                               wl_fixed_from_double(i / run % 2 ? -dx : dx),
                                                wl_fixed_from_double(0));
         if (wl_display_flush(display) < 0)
             return -1;
@@ -70,6 +73,7 @@ static int sweep(struct wl_display *display, double hz, double seconds, double d
 static int run(struct wl_display *display, const char *line)
 {
     double a, b, c;
+    long run_length = 1;
     int code, pressed;
     if (sscanf(line, "abs %lf %lf", &a, &b) == 2) {
         org_kde_kwin_fake_input_pointer_motion_absolute(fake_input, wl_fixed_from_double(a),
@@ -83,8 +87,9 @@ static int run(struct wl_display *display, const char *line)
             return 0;
         }
         org_kde_kwin_fake_input_keyboard_key(fake_input, code, pressed ? 1 : 0);
-    } else if (sscanf(line, "sweep %lf %lf %lf", &a, &b, &c) == 3) {
-        if (sweep(display, a, b, c) < 0)
+    } else if (sscanf(line, "sweep %lf %lf %lf %ld", &a, &b, &c, &run_length) >= 3 &&
+               run_length > 0) {
+        if (sweep(display, a, b, c, run_length) < 0)
             return -1;
     } else {
         printf("error: unknown command: %s", line);
