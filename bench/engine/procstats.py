@@ -40,19 +40,21 @@ def memory_megabytes(pid):
 
 
 class Snapshot:
-    """CPU of several processes and wake-ups of one, at one instant, to diff later."""
+    """CPU of several processes and wake-ups of some of them, at one instant, to diff later."""
 
-    def __init__(self, cpu_pids, wakeup_pid):
+    def __init__(self, cpu_pids, *wakeup_pids):
         self.wall = time.monotonic()
         self.cpu = {pid: cpu_seconds(pid) for pid in cpu_pids}
-        self.wakeup_pid = wakeup_pid
-        self.wakeups = voluntary_switches(wakeup_pid)
+        self.wakeup_pids = wakeup_pids
+        self.wakeups = {pid: voluntary_switches(pid) for pid in wakeup_pids}
 
     def cpu_percent_since(self, earlier, pid):
         return 100.0 * (self.cpu[pid] - earlier.cpu[pid]) / (self.wall - earlier.wall)
 
-    def wakeups_per_second_since(self, earlier):
-        return (self.wakeups - earlier.wakeups) / (self.wall - earlier.wall)
+    def wakeups_per_second_since(self, earlier, pid=None):
+        """Of `pid`, by default of the first process whose wake-ups were counted."""
+        pid = self.wakeup_pids[0] if pid is None else pid
+        return (self.wakeups[pid] - earlier.wakeups[pid]) / (self.wall - earlier.wall)
 
 
 class MachineLoad:

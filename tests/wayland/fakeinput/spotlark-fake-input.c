@@ -6,7 +6,9 @@
  *   rel DX DY            moves it by (DX, DY)
  *   key CODE 1|0         presses or releases the key with the Linux key code CODE
  *   button CODE 1|0      presses or releases the pointer button with the Linux code CODE
- *   sweep HZ SECONDS DX  moves by (DX, 0) HZ times a second for SECONDS, alternating the sign
+ *   sweep HZ SECONDS DX [RUN]
+ *                        moves by (DX, 0) HZ times a second for SECONDS, the sign alternating
+ *                        after every RUN moves (by default 1)
  *
  * The connection stays open until standard input ends, so KWin keeps the fake pointer device
  * (it hides the cursor while no pointer device exists). */
@@ -54,13 +56,14 @@ static void sleep_until(double when)
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, NULL);
 }
 
-static int sweep(struct wl_display *display, double hz, double seconds, double dx)
+static int sweep(struct wl_display *display, double hz, double seconds, double dx, long run)
 {
     const double start = now();
     const long count = (long)(hz * seconds);
     for (long i = 0; i < count; ++i) {
         sleep_until(start + i / hz);
-        org_kde_kwin_fake_input_pointer_motion(fake_input, wl_fixed_from_double(i % 2 ? -dx : dx),
+        org_kde_kwin_fake_input_pointer_motion(fake_input,
+                                               wl_fixed_from_double(i / run % 2 ? -dx : dx),
                                                wl_fixed_from_double(0));
         if (wl_display_flush(display) < 0)
             return -1;
@@ -71,6 +74,7 @@ static int sweep(struct wl_display *display, double hz, double seconds, double d
 static int run(struct wl_display *display, const char *line)
 {
     double a, b, c;
+    long run_length = 1;
     int code, pressed;
     if (sscanf(line, "abs %lf %lf", &a, &b) == 2) {
         org_kde_kwin_fake_input_pointer_motion_absolute(fake_input, wl_fixed_from_double(a),
@@ -87,8 +91,9 @@ static int run(struct wl_display *display, const char *line)
     } else if (sscanf(line, "button %d %d", &code, &pressed) == 2) {
         org_kde_kwin_fake_input_button(fake_input, code, pressed ? WL_POINTER_BUTTON_STATE_PRESSED
                                                                  : WL_POINTER_BUTTON_STATE_RELEASED);
-    } else if (sscanf(line, "sweep %lf %lf %lf", &a, &b, &c) == 3) {
-        if (sweep(display, a, b, c) < 0)
+    } else if (sscanf(line, "sweep %lf %lf %lf %ld", &a, &b, &c, &run_length) >= 3 &&
+               run_length > 0) {
+        if (sweep(display, a, b, c, run_length) < 0)
             return -1;
     } else {
         printf("error: unknown command: %s", line);

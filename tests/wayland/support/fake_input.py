@@ -9,8 +9,9 @@ BUTTON_LEFT = 0x110  # Linux's BTN_LEFT
 
 
 class FakeInput:
-    def __init__(self, session):
-        self.process = session.spawn([session.fake_input], stdin=subprocess.PIPE,
+    def __init__(self, session, command=None):
+        """`command`: another program answering the client's lines, by default the client."""
+        self.process = session.spawn(command or [session.fake_input], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=None, text=True)
         greeting = self.process.stdout.readline().strip()
         if greeting != "ready":
@@ -39,9 +40,10 @@ class FakeInput:
         self.button(True, button)
         self.button(False, button)
 
-    def start_sweep(self, hz, seconds, dx):
-        """Starts moving back and forth by `dx` `hz` times a second; `finish_sweep` waits."""
-        self.process.stdin.write(f"sweep {hz} {seconds} {dx}\n")
+    def start_sweep(self, hz, seconds, dx, run=1):
+        """Starts moving by `dx` `hz` times a second, turning back after every `run` moves;
+        `finish_sweep` waits."""
+        self.process.stdin.write(f"sweep {hz} {seconds} {dx} {run}\n")
         self.process.stdin.flush()
 
     def finish_sweep(self):

@@ -51,9 +51,10 @@ def run_test(main):
 
 class KWinSession:
     """`effects` is the folder with spotlark.so and spotlarkprobe.so, or None for KWin to find
-    only the effects installed in Qt's plugin folders; `fake_input` the fake input client."""
+    only the effects installed in Qt's plugin folders; `fake_input` the fake input client;
+    `environment` what to set or override in KWin's environment and its clients'."""
 
-    def __init__(self, effects, fake_input=None):
+    def __init__(self, effects, fake_input=None, environment=None):
         for tool in ("kwin_wayland", "dbus-daemon"):
             if not shutil.which(tool):
                 raise Skip(f"{tool} is not installed (scripts/install-deps.sh tests)")
@@ -69,6 +70,7 @@ class KWinSession:
         self.processes = []
         self.log_path = os.path.join(self.tmp, "kwin.log")
         self.bus = None
+        self.environment = environment or {}
 
     @property
     def major(self):
@@ -113,6 +115,7 @@ class KWinSession:
             # to authorise.
             "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
             "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
+            **self.environment,
         }
         if self.effects:
             self.env["QT_PLUGIN_PATH"] = self.path("plugins")
