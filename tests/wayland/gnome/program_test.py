@@ -10,9 +10,10 @@ run (`program_test.py CASE SPOTLARK`):
 - flash: the flash shortcut in Spotlark's preferences, pressed as keys, flashes the arrow at
   the resting pointer with the cursor hidden; a combination missing one of its modifiers does
   not;
-- top_bar: with no tray, Spotlark's icon shows in the top bar; a click on it (made as the
-  pointer arrives, the enlarged arrow showing) opens the panel window right under it, where it
-  stays, and a second click closes it; a right click opens the menu there."""
+- top_bar: with no tray, Spotlark's icon shows in the top bar and serves as the tray: no window
+  opens at the start; a click on it (made as the pointer arrives, the enlarged arrow showing)
+  opens the panel window right under it, where it stays, and a second click closes it; a right
+  click opens the menu there."""
 
 import json
 import os

@@ -13,10 +13,23 @@ MONITOR_WIDTH = 1280
 SETTLE = 1.0
 # The way to the icon, past the movement threshold.
 APPROACH = 200
+# Longer than Spotlark waits for the extension to confirm the icon before a window stands in.
+NO_STAND_IN = 3.0
 
 
 def windows_of(shell, spotlark):
     return [window for window in shell.state()["windows"] if window[1] == spotlark.process.pid]
+
+
+def windows_seen(shell, spotlark, seconds):
+    """Spotlark's windows seen at any moment over `seconds`."""
+    seen = []
+    deadline = time.monotonic() + seconds
+    while True:
+        seen += [window for window in windows_of(shell, spotlark) if window not in seen]
+        if time.monotonic() >= deadline:
+            return seen
+        time.sleep(0.02)
 
 
 def under(icon, window):
@@ -69,10 +82,10 @@ def check_top_bar(shell, remote, spotlark):
     pixels = shell.capture(round(left), round(top), round(width), round(height), with_cursor=False)
     assert sum(b - r > 80 for row in pixels for r, _, b, _ in row) > 4, "not Spotlark's icon"
 
-    # Without a tray the panel opens as a window at the start; the icon's click closes it.
-    wait_until(lambda: windows_of(shell, spotlark), what="the panel at the start")
-    click(shell, remote, icon)
-    wait_until(lambda: not windows_of(shell, spotlark), what="the panel closed")
+    # The icon serves as the tray: no window stands in for it at the start, even for a moment.
+    assert not windows_seen(shell, spotlark, NO_STAND_IN), \
+        f"a window opened at the start: {windows_seen(shell, spotlark, 0)}"
+    assert "the panel opens from Spotlark's icon in the top bar" in spotlark.log()
     click(shell, remote, icon)
     panel = opened_under(shell, spotlark, icon, "the panel")
     click(shell, remote, icon)
