@@ -182,11 +182,14 @@ void PanelController::toggleBesideIcon() {
     }
 }
 
+// The top-bar icon's popup, which the extension puts under the icon where Spotlark cannot place
+// its own windows.
 void PanelController::toggleBeside(const QRect& anchor) {
     if (panel_ && panel_->isVisible()) {
         panel_->close();
     } else {
-        panelWindow(PanelWindow::Kind::window).openBeside(anchor);
+        panelWindow(placer_ ? PanelWindow::Kind::placedPopup : PanelWindow::Kind::popup)
+            .openBeside(anchor);
     }
 }
 
