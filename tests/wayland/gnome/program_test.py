@@ -13,9 +13,10 @@ run (`program_test.py CASE SPOTLARK`):
 - top_bar: with no tray, Spotlark's icon shows in the top bar and serves as the tray: no window
   opens at the start, even for a moment; a click on it (made as the pointer arrives, the
   enlarged arrow showing) opens the panel right under it, where it stays, as a popup with the
-  keyboard: Escape, a click on another window and a second click on the icon close it, for good;
-  a right click opens the menu there. Started again, Spotlark opens its panel as an ordinary
-  window, larger than the popup by the frame the popup has not."""
+  keyboard: Escape, a click on another window, on the desktop or on the top bar's clock, and a
+  second click on the icon close it, for good; a right click opens the menu there. Started
+  again, Spotlark opens its panel as an ordinary window, larger than the popup by the frame the
+  popup has not."""
 
 import json
 import os

@@ -18,6 +18,8 @@ MONITOR_WIDTH = 1280
 SETTLE = 1.0
 # The way to the icon, past the movement threshold.
 APPROACH = 200
+# Bare desktop, away from where the Shell puts new windows (the top left on 43, the middle on 48).
+DESKTOP = (150, 600)
 # Longer than Spotlark waits for the extension to confirm the icon before a window stands in.
 NO_STAND_IN = 3.0
 
@@ -132,6 +134,12 @@ def check_top_bar(shell, remote, spotlark):
     remote.move_to(window[2] + window[4] // 2, window[3] + window[5] // 2)
     remote.click()
     closed(shell, spotlark, "the panel closed by a click on another window")
+    # A click on the desktop's background takes it too: the extension sees to it, as GNOME
+    # leaves the keyboard where it was there.
+    popup_under(shell, remote, spotlark, icon)
+    remote.move_to(*DESKTOP)
+    remote.click()
+    closed(shell, spotlark, "the panel closed by a click on the desktop")
     # The clock in the middle of the top bar opens the Shell's own menu, which takes it too.
     popup_under(shell, remote, spotlark, icon)
     remote.move_to(MONITOR_WIDTH // 2, round(icon[3] / 2))
