@@ -68,8 +68,8 @@ SpotlarkApp::SpotlarkApp(SessionBackendKind backendKind)
             return makeStyleView(style, {});
         },
         backend_->motionMonitor.get()});
-    panelController_ = std::make_unique<PanelController>(*overlayController_,
-                                                         appDelegate_->announcementViewModel());
+    panelController_ = std::make_unique<PanelController>(
+        *overlayController_, appDelegate_->announcementViewModel(), *events_);
     launchAtLoginController_ = std::make_unique<LaunchAtLoginController>(*autostartEntry_);
     updater_ = std::make_unique<DesktopUpdater>(*store_, *clock_, *queue_);
     updaterController_ = std::make_unique<UpdaterController>(updater_->updater());

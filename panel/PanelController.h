@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 #include "panel/PanelMenu.h"
@@ -11,19 +12,23 @@ namespace spotlark {
 
 class AnnouncementViewModel;
 class CursorOverlayController;
+class SystemEvents;
 class TopBarIndicator;
 class TrayIcon;
 class TrayWatcher;
 class WindowPlacer;
 
 // Spotlark's presence on the desktop: the tray icon with its menu and the panel it opens.
-// Where no tray exists, the panel is an ordinary window shown at start instead, until a tray
-// appears: then the icon goes into it and the window closes.
+// GNOME Shell has no tray; there Spotlark's extension shows the icon in the top bar, which
+// serves as the tray. Where neither exists, the panel is an ordinary window shown instead,
+// until a tray or the top-bar icon appears: then the window closes.
 class PanelController final : public QObject {
     Q_OBJECT
 public:
+    // `events` tells whether the screen is locked: the Shell takes the top-bar icon away then.
     PanelController(CursorOverlayController& controller,
-                    AnnouncementViewModel& announcementViewModel, QObject* parent = nullptr);
+                    AnnouncementViewModel& announcementViewModel, SystemEvents& events,
+                    QObject* parent = nullptr);
     ~PanelController() override;
 
     PanelMenu& menu() { return menu_; }
@@ -36,11 +41,12 @@ public:
     // itself. Before start().
     void setWindowPlacer(WindowPlacer* placer) { placer_ = placer; }
 
-    // Shows the tray icon, or, without a tray, says so once and opens the panel as a window.
+    // Shows the tray icon, or, without a tray, asks for the top-bar icon, and where that is
+    // missing too says so once and opens the panel as a window.
     void start();
     // Whether the icon is in a tray (rather than the panel standing in as a window).
     bool isInTray() const { return trayIcon_ != nullptr; }
-    // Opens the panel (beside the icon, or as the window), as a click on the icon does.
+    // Opens the panel (beside the tray icon, or as the window), as Spotlark started again does.
     void open();
     // Closes the panel if it is the tray's popup; a window stays where the user put it.
     void closePopup();
@@ -48,6 +54,11 @@ public:
 private:
     void showInTray();
     void moveToTray();
+    void topBarAnswered(bool shown);
+    void topBarLost();
+    void standInDue();
+    // The panel opens as a window, since the user has no other way to it; the log says `why`.
+    void standIn(const char* why);
     void openBesideIcon();
     void toggleBesideIcon();
     void toggleBeside(const QRect& anchor);
@@ -56,12 +67,21 @@ private:
 
     CursorOverlayController& controller_;
     AnnouncementViewModel& announcementViewModel_;
+    SystemEvents& events_;
     PanelMenu menu_;
     std::unique_ptr<TrayWatcher> trayWatcher_;
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<TopBarIndicator> topBar_;
     std::unique_ptr<PanelWindow> panel_;
     WindowPlacer* placer_ = nullptr;
+    // Until the panel stands in as a window: running while the top-bar icon is asked for, or
+    // gone for now.
+    QTimer standInDelay_;
+    bool standInAfterUnlock_ = false;
+    // What the log says when the delay runs out.
+    const char* standInReason_ = nullptr;
+    // The panel stands in for the missing icon (it was opened as the window for that).
+    bool standingIn_ = false;
 };
 
 }  // namespace spotlark

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QtMath>
 #include <cstdio>
 
@@ -26,21 +27,32 @@ QRect anchorOf(double x, double y, double width, double height) {
     if (width < 0 || height < 0) return {};
     return QRect(qRound(x), qRound(y), qRound(width), qRound(height));
 }
+
+QDBusMessage setShownCall(bool shown) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kPluginName, kPluginPath, kPluginTopBar, "SetShown");
+    call << shown;
+    return call;
+}
 }  // namespace
 
 TopBarIndicator::TopBarIndicator(PanelMenu& menu, QObject* parent)
     : QObject(parent),
-      pluginWatcher_(kPluginName, QDBusConnection::sessionBus(),
-                     QDBusServiceWatcher::WatchForRegistration) {
+      pluginWatcher_(
+          kPluginName, QDBusConnection::sessionBus(),
+          QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration) {
     menu.populate(menu_);
-    connect(&pluginWatcher_, &QDBusServiceWatcher::serviceRegistered, this,
-            [this] { setIconShown(true); });
+    connect(&pluginWatcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        if (started_) askForIcon();
+    });
+    connect(&pluginWatcher_, &QDBusServiceWatcher::serviceUnregistered, this,
+            &TopBarIndicator::pluginGone);
 }
 
 TopBarIndicator::~TopBarIndicator() {
     if (!started_) return;
     QDBusConnection::sessionBus().unregisterObject(kIndicatorPath);
-    setIconShown(false);
+    QDBusConnection::sessionBus().call(setShownCall(false), QDBus::NoBlock);
 }
 
 bool TopBarIndicator::start() {
@@ -57,16 +69,31 @@ bool TopBarIndicator::start() {
         return false;
     }
     started_ = true;
-    setIconShown(true);
+    askForIcon();
     return true;
 }
 
-void TopBarIndicator::setIconShown(bool shown) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kPluginName, kPluginPath, kPluginTopBar, "SetShown");
-    call << shown;
-    // A plugin without a top bar (or none at all) answers with an error: nothing to show then.
-    QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
+// The answer comes back later, on the main thread: an extension busy at login never holds
+// Spotlark up.
+void TopBarIndicator::askForIcon() {
+    const unsigned request = ++request_;
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(setShownCall(true)), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, request](QDBusPendingCallWatcher* answer) {
+                answer->deleteLater();
+                if (request != request_) return;
+                // A plugin without a top bar (or none at all) answers with an error.
+                shown_ = !answer->isError();
+                emit answered(shown_);
+            });
+}
+
+void TopBarIndicator::pluginGone() {
+    ++request_;
+    if (!shown_) return;
+    shown_ = false;
+    emit lost();
 }
 
 // Answers a refused call with an error; true when the call may go on.

@@ -24,9 +24,17 @@ public:
     // Offers the indicator's object on Spotlark's bus name and asks the extension for the icon,
     // now and whenever the extension comes back. False where the session bus refuses.
     bool start();
+    // Whether the extension said it shows the icon, and has not gone away since.
+    bool isShown() const { return shown_; }
 
 signals:
     void clicked(const QRect& anchor);
+    // The extension answered the request for the icon: it shows it, or it cannot (no extension
+    // is there, or it has no top bar).
+    void answered(bool shown);
+    // The extension that showed the icon went away and took the icon with it, as the Shell
+    // does with its extensions while the screen is locked and when the user turns it off.
+    void lost();
 
 public slots:
     void ShowPanel(double x, double y, double width, double height);
@@ -34,11 +42,16 @@ public slots:
 
 private:
     bool accepted(const QRect& anchor);
-    void setIconShown(bool shown);
+    void askForIcon();
+    void pluginGone();
 
     QMenu menu_;
     QDBusServiceWatcher pluginWatcher_;
     bool started_ = false;
+    bool shown_ = false;
+    // Counts the requests for the icon: only the latest one's answer counts, and none once the
+    // extension that was asked has gone.
+    unsigned request_ = 0;
 };
 
 }  // namespace spotlark

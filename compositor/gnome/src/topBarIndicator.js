@@ -8,6 +8,7 @@ class TopBarIndicator {
         this._spotlark = spotlark;
         this._button = null;
         this._placer = placer;
+        this._dismissal = new PanelDismissal(spotlark);
     }
 
     setShown(shown) {
@@ -15,6 +16,7 @@ class TopBarIndicator {
             return;
         if (!shown) {
             this._placer.cancel();
+            this._dismissal.cancel();
             this._button.destroy();
             this._button = null;
             return;
@@ -43,6 +45,8 @@ class TopBarIndicator {
             return;
         const [x, y] = this._button.get_transformed_position();
         const [width, height] = this._button.get_transformed_size();
+        if (method === 'ShowPanel')
+            this._dismissal.expect();
         // Hanging from the top bar, as the Shell's own menus do.
         this._placer.placeNext(
             {x: Math.round(x), y: Math.round(y), width: Math.round(width), height: Math.round(height)},

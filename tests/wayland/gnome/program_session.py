@@ -45,11 +45,19 @@ class Spotlark:
         with open(os.path.join(config, "spotlark", "preferences.json"), "w") as file:
             json.dump(dict(PREFERENCES, **preferences), file)
         self.log_path = os.path.join(shell.tmp, "spotlark.log")
+        self.shell = shell
+        self.binary = binary
+        self.env = dict(shell.env, QT_QPA_PLATFORM="wayland", XDG_CONFIG_HOME=config,
+                        **environment)
         with open(self.log_path, "w") as log:
-            self.process = shell.spawn(
-                [binary], env=dict(shell.env, QT_QPA_PLATFORM="wayland", XDG_CONFIG_HOME=config,
-                                   **environment),
-                stdout=log, stderr=subprocess.STDOUT)
+            self.process = shell.spawn([binary], env=self.env, stdout=log,
+                                       stderr=subprocess.STDOUT)
+
+    def start_again(self):
+        """Starts the program a second time, as the desktop's launcher does; returns the
+        second process's exit status once it has handed over to the first."""
+        return self.shell.spawn([self.binary], env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL).wait(30)
 
     def log(self):
         with open(self.log_path, errors="replace") as log:

@@ -10,9 +10,13 @@ run (`program_test.py CASE SPOTLARK`):
 - flash: the flash shortcut in Spotlark's preferences, pressed as keys, flashes the arrow at
   the resting pointer with the cursor hidden; a combination missing one of its modifiers does
   not;
-- top_bar: with no tray, Spotlark's icon shows in the top bar; a click on it (made as the
-  pointer arrives, the enlarged arrow showing) opens the panel window right under it, where it
-  stays, and a second click closes it; a right click opens the menu there."""
+- top_bar: with no tray, Spotlark's icon shows in the top bar and serves as the tray: no window
+  opens at the start, even for a moment; a click on it (made as the pointer arrives, the
+  enlarged arrow showing) opens the panel right under it, where it stays, as a popup with the
+  keyboard: Escape, a click on another window, on the desktop or on the top bar's clock, and a
+  second click on the icon close it, for good; a right click opens the menu there. Started
+  again, Spotlark opens its panel as an ordinary window, larger than the popup by the frame the
+  popup has not."""
 
 import json
 import os
@@ -225,8 +229,9 @@ def check_flash(shell, remote, spotlark):
         time.sleep(0.05)
 
 
-# Each case starts below the window the panel opens as at the start, which GNOME Shell 43 puts
-# at the top left and 48 in the middle of the screen.
+# Where the pointer rests as each case starts: in the lower half of the screen, away from the
+# top bar and from where the Shell puts new windows (the top left on GNOME Shell 43, the middle on
+# 48).
 CASES = {
     "enlarge": (ARROW, (300, 700), check_enlarge),
     "ring": ({"cursorOverlay.style": "ring"}, (250, 690), check_ring),

@@ -21,9 +21,14 @@ class TestProbe {
         this._exported.export(Gio.DBus.session, PROBE_OBJECT_PATH);
         this._nameId = Gio.bus_own_name_on_connection(Gio.DBus.session, PROBE_BUS_NAME,
             Gio.BusNameOwnerFlags.NONE, null, null);
+        // Every window that ever appeared, however briefly, by its process.
+        this._created = [];
+        this._createdId = global.display.connect('window-created',
+            (display, window) => this._created.push([window.get_title() ?? '', window.get_pid()]));
     }
 
     destroy() {
+        global.display.disconnect(this._createdId);
         Gio.bus_unown_name(this._nameId);
         this._exported.unexport();
     }
@@ -102,6 +107,11 @@ class TestProbe {
         state.windows = new GLib.Variant('a(siiiii)', windows);
         const area = Main.layoutManager.getWorkAreaForMonitor(Main.layoutManager.primaryIndex);
         state.workArea = new GLib.Variant('(iiii)', [area.x, area.y, area.width, area.height]);
+        state.createdWindows = new GLib.Variant('a(si)', this._created);
+        // The window with the keyboard, as its title and process.
+        const focused = global.display.focus_window;
+        if (focused)
+            state.focused = new GLib.Variant('(si)', [focused.get_title() ?? '', focused.get_pid()]);
         return state;
     }
 }
