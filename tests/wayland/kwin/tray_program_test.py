@@ -129,6 +129,10 @@ def main():
         assert not (another["x"] < left + width and left < another["x"] + another["width"] and
                     another["y"] < top + height and top < another["y"] + another["height"]), \
             f"the panel covers the other window {another}"
+        # Qt applies only the latest of the configurations KWin sent while it was busy, so an
+        # activation and its loss arriving together are never seen as a change; a user's click
+        # comes long after the panel opened, and so does this one.
+        time.sleep(1.0)
         pointer.move_to(another["x"] + another["width"] // 2,
                         another["y"] + another["height"] // 2)
         pointer.click()
