@@ -4,7 +4,7 @@ conditions of sequence.py. The reference is the Shell without Spotlark's extensi
 translucent actor of the size of Spotlark's overlay to the pointer whenever the cursor moves,
 from the benchmark's own extension, the cursor left as it is.
 
-    bench/wayland/run.sh gnome BUILD_DIR [--window SECONDS] [--rounds N]
+    bench/wayland/run.sh gnome BUILD_DIR [--window SECONDS] [--rounds N] [--each-round]
 
 BUILD_DIR holds the spotlark program and the extensions (Spotlark's, the tests' probe and the
 benchmark's); the Shell on this machine picks their form.
@@ -100,7 +100,7 @@ def main():
                     [os.path.join(extensions, uuid)]) as shell:
         bench = GnomeBench(shell, options.build, uuid)
         result = sequence.run(bench, options.window, options.rounds)
-    sequence.report(result, bench)
+    sequence.report(result, bench, options.each_round)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ KWin without the effect whose own cursor is, for the while, a translucent pictur
 Spotlark's overlay: KWin moving a picture of that size with the pointer by itself, the job the
 effect does in place of the cursor it hides.
 
-    bench/wayland/run.sh kwin BUILD_DIR [--window SECONDS] [--rounds N]
+    bench/wayland/run.sh kwin BUILD_DIR [--window SECONDS] [--rounds N] [--each-round]
 """
 
 import contextlib
@@ -132,7 +132,7 @@ def main():
                                       "spotlark-fake-input"), environment) as session:
             bench = KWinBench(session, options.build, themes)
             result = sequence.run(bench, options.window, options.rounds)
-    sequence.report(result, bench)
+    sequence.report(result, bench, options.each_round)
 
 
 if __name__ == "__main__":

@@ -68,6 +68,8 @@ def options(description):
     parser.add_argument("build")
     parser.add_argument("--window", type=float, default=10.0, help="seconds a figure takes")
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--each-round", action="store_true",
+                        help="also the figures of each round, not only their medians")
     return parser.parse_args()
 
 
@@ -105,17 +107,21 @@ def run(bench, window, rounds):
     return result
 
 
-def report(result, bench):
+def report(result, bench, each_round=False):
     """The run's figures, then what Spotlark and the reference added above the baseline."""
     name = bench.name
     print(f"{name} {bench.version}, headless, {os.cpu_count()} CPUs, {result.rounds} rounds of "
           f"{result.window:g} s windows, load average {result.load[0]} before and "
           f"{result.load[1]} after; Spotlark's overlay {result.overlay_size[0]} × "
           f"{result.overlay_size[1]}; medians over the rounds\n")
-    print(table(result.figures, [(cpu_column(name), 1), (wakeups_column(name), 0),
-                                 (frames_column(name), 0), (cpu_column("Spotlark"), 2),
-                                 (wakeups_column("Spotlark"), 1), (POINTER_MOVED, 0),
-                                 (CALLS, 0)]))
+    columns = [(cpu_column(name), 1), (wakeups_column(name), 0), (frames_column(name), 0),
+               (cpu_column("Spotlark"), 2), (wakeups_column("Spotlark"), 1),
+               (POINTER_MOVED, 0), (CALLS, 0)]
+    print(table(result.figures, columns))
+    for number in range(result.rounds if each_round else 0):
+        print(f"\nRound {number + 1}:\n")
+        print(table({key: rounds[number:number + 1] for key, rounds in result.figures.items()},
+                    columns))
     print(f"\nAbove the baseline of the same round, median [least, most] (reference: "
           f"{result.reference}):\n")
     print(added_table(result.figures, BASELINE, [
