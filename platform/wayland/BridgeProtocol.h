@@ -9,13 +9,13 @@
 namespace spotlark::bridge {
 
 // The bridge version this Spotlark speaks; the interface name carries it.
-inline constexpr quint32 kVersion = 1;
+inline constexpr quint32 kVersion = 2;
 
 inline const QString kPluginService = QStringLiteral("example.spotlark.CompositorBridge");
 inline const QString kPath = QStringLiteral("/example/spotlark/CompositorBridge");
-inline const QString kInterface = QStringLiteral("example.spotlark.CompositorBridge1");
+inline const QString kInterface = QStringLiteral("example.spotlark.CompositorBridge2");
 inline const QString kUnsupportedVersionError =
-    QStringLiteral("example.spotlark.CompositorBridge1.Error.UnsupportedVersion");
+    QStringLiteral("example.spotlark.CompositorBridge2.Error.UnsupportedVersion");
 
 // One picture of SetPictures: (width, height, stride, pixels), premultiplied ARGB32 in the
 // machine's byte order.
@@ -35,6 +35,14 @@ inline constexpr double kMinPeriod = 1.0 / 240.0;
 inline constexpr double kMaxPeriod = 10.0;
 inline constexpr double kMaxOverlaySide = 2048.0;
 inline constexpr double kMaxCoordinate = 100000.0;
+
+// How far apart the plugin's motion reports may come (SetListening): close enough for each look
+// of the engine, or, while the plugin keeps the overlay on the pointer and only the pointer's
+// stop matters, as far as the reports' age allows without mistaking a pause for a stop.
+inline constexpr double kMotionReportInterval = 0.008;
+inline constexpr double kFollowingReportInterval = 0.05;
+// A report's age beyond this is garbage, not a compositor running late.
+inline constexpr double kMaxReportAge = 60.0;
 
 }  // namespace spotlark::bridge
 

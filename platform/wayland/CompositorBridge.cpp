@@ -98,8 +98,8 @@ void CompositorBridge::start() {
             << "Cannot own the bus name" << appId_ << "(another program holds it)";
     }
     bus_.connect(bridge::kPluginService, bridge::kPath, bridge::kInterface,
-                 QStringLiteral("PointerMoved"), QStringLiteral("dd"), this,
-                 SLOT(handlePointerMoved(double, double)));
+                 QStringLiteral("PointerMoved"), QStringLiteral("ddd"), this,
+                 SLOT(handlePointerMoved(double, double, double)));
     bus_.connect(bridge::kPluginService, bridge::kPath, bridge::kInterface,
                  QStringLiteral("ShortcutPressed"), QString(), this, SLOT(handleShortcutPressed()));
     bus_.connect(bridge::kPluginService, bridge::kPath, bridge::kInterface, QStringLiteral("Reset"),
@@ -200,15 +200,24 @@ void CompositorBridge::sendState() {
 void CompositorBridge::setListening(Listener listener, bool listening) {
     const unsigned bit = unsigned(listener);
     listeners_ = listening ? (listeners_ | bit) : (listeners_ & ~bit);
-    if (connected_ && sentListening_ != isListening()) sendListening();
+    if (!connected_) return;
+    if (sentListening_ != isListening() || (isListening() && sentInterval_ != reportInterval())) {
+        sendListening();
+    }
+}
+
+double CompositorBridge::reportInterval() const {
+    return listeners_ == unsigned(Listener::overlay) ? bridge::kFollowingReportInterval
+                                                      : bridge::kMotionReportInterval;
 }
 
 void CompositorBridge::sendListening() {
     if (!connected_) return;
     sentListening_ = isListening();
+    sentInterval_ = reportInterval();
     // Whatever came before may be stale by the time listening starts again.
     if (!sentListening_) pointer_.reset();
-    send(QStringLiteral("SetListening"), {sentListening_});
+    send(QStringLiteral("SetListening"), {sentListening_, sentInterval_});
 }
 
 std::optional<QPointF> CompositorBridge::pointer() {
@@ -322,7 +331,7 @@ void CompositorBridge::updateKeepAlive() {
     }
 }
 
-void CompositorBridge::handlePointerMoved(double x, double y) {
+void CompositorBridge::handlePointerMoved(double x, double y, double age) {
     if (!connected_ || !sentListening_) return;
     if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kMaxPosition ||
         std::abs(y) > kMaxPosition) {
@@ -331,8 +340,13 @@ void CompositorBridge::handlePointerMoved(double x, double y) {
                            "plugin"));
         return;
     }
+    if (!(age >= 0.0 && age <= bridge::kMaxReportAge)) {
+        sayOnce(QStringLiteral("Ignored a pointer report of impossible age from the compositor "
+                               "plugin"));
+        return;
+    }
     pointer_ = QPointF(x, y);
-    emit pointerMoved(*pointer_);
+    emit pointerMoved(*pointer_, age);
 }
 
 void CompositorBridge::handleShortcutPressed() {

@@ -28,7 +28,8 @@ namespace spotlark {
 class CompositorBridge final : public QObject {
     Q_OBJECT
 public:
-    // Who wants pointer motion reported; the plugin listens while anyone does.
+    // Who wants pointer motion reported; the plugin listens while anyone does. The overlay
+    // that the plugin keeps on the pointer needs reports only far apart.
     enum class Listener : unsigned { motionMonitor = 1, pointerSource = 2, overlay = 4 };
 
     struct Pictures {
@@ -68,8 +69,11 @@ public:
     // Where the plugin last reported the cursor while listening; asks the plugin when none
     // is known. Empty without a plugin.
     std::optional<QPointF> pointer();
-    // Whether the position pointer() returns follows every motion.
+    // Whether the position pointer() returns follows the motion, at most one report interval
+    // behind it.
     bool isPointerCurrent() const { return connected_ && isListening() && pointer_.has_value(); }
+    // The spacing of motion reports the listeners need now, in seconds.
+    double reportInterval() const;
 
     void setPictures(Pictures pictures);
     void setOverlay(const Overlay& overlay);
@@ -89,8 +93,9 @@ public:
 
 signals:
     void connectedChanged(bool connected);
-    // A checked position from the plugin, while listening.
-    void pointerMoved(QPointF position);
+    // A checked position from the plugin, while listening, and the seconds since the cursor
+    // got there.
+    void pointerMoved(QPointF position, double age);
     void shortcutPressed();
     // The plugin showed the cursor again by itself (it reset, or went away) while it was
     // meant to be hidden; isCursorHidden() is false again.
@@ -99,7 +104,7 @@ signals:
     void problemChanged(const QString& problem);
 
 private slots:
-    void handlePointerMoved(double x, double y);
+    void handlePointerMoved(double x, double y, double age);
     void handleShortcutPressed();
     void handleReset(const QString& reason);
     void ignoreReply() {}
@@ -130,6 +135,7 @@ private:
     QString compositor_;
     unsigned listeners_ = 0;
     bool sentListening_ = false;
+    double sentInterval_ = 0.0;
     std::optional<QPointF> pointer_;
     Pictures pictures_;
     quint32 serial_ = 0;

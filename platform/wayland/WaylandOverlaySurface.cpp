@@ -23,7 +23,7 @@ double largestOutputScale() {
 
 WaylandOverlaySurface::WaylandOverlaySurface(CompositorBridge& bridge) : bridge_(bridge) {
     QObject::connect(&bridge_, &CompositorBridge::pointerMoved, &receiver_,
-                     [this](QPointF position) { handlePointerMoved(position); });
+                     [this](QPointF position, double age) { handlePointerMoved(position, age); });
     // An output added, removed or rescaled may want sharper or smaller pictures.
     QObject::connect(qApp, &QGuiApplication::screenAdded, &receiver_, [this] { renderPictures(); });
     QObject::connect(qApp, &QGuiApplication::screenRemoved, &receiver_,
@@ -103,16 +103,17 @@ std::optional<QPointF> WaylandOverlaySurface::takeFollowedPointer() {
 
 std::optional<Duration> WaylandOverlaySurface::sinceFollowedMotion() const {
     if (!offset_ || !sinceFollowed_.isValid()) return std::nullopt;
-    return double(sinceFollowed_.nsecsElapsed()) / 1e9;
+    return double(sinceFollowed_.nsecsElapsed()) / 1e9 + followedAge_;
 }
 
-void WaylandOverlaySurface::handlePointerMoved(QPointF layoutPosition) {
+void WaylandOverlaySurface::handlePointerMoved(QPointF layoutPosition, double age) {
     if (!offset_) return;
     const QPointF pointer = LayoutCoordinates::current().toEngine(layoutPosition);
     if (lastFollowed_ == pointer) return;
     lastFollowed_ = pointer;
     followedPointer_ = pointer;
     sinceFollowed_.start();
+    followedAge_ = age;
 }
 
 void WaylandOverlaySurface::stopFollowing() {

@@ -16,8 +16,10 @@ class CompositorBridge;
 // setting and output scale, and go over the bus once; after that only the overlay's state
 // does: where, how big (the plugin scales the pictures), how opaque. While it follows the
 // pointer, the plugin puts the pictures at its own cursor in every frame, and the surface
-// hears of each motion to answer the engine's questions about it. The plugin sees every move,
-// a program's too, so there is nothing to check on a timer, and no sampling to hold.
+// hears of the motion to answer the engine's questions about it: only when the pointer stops
+// matters then, which each report's age tells however far apart the reports come. The plugin
+// sees every move, a program's too, so there is nothing to check on a timer, and no sampling
+// to hold.
 class WaylandOverlaySurface final : public OverlaySurface {
 public:
     explicit WaylandOverlaySurface(CompositorBridge& bridge);
@@ -44,7 +46,7 @@ public:
 
 private:
     void renderPictures();
-    void handlePointerMoved(QPointF layoutPosition);
+    void handlePointerMoved(QPointF layoutPosition, double age);
     void stopFollowing();
     void sendState();
 
@@ -62,7 +64,9 @@ private:
     // The pointer where following last put the overlay, in the engine's points, until taken.
     std::optional<QPointF> followedPointer_;
     std::optional<QPointF> lastFollowed_;
+    // Since the report of the last followed motion, which came `followedAge_` after it.
     QElapsedTimer sinceFollowed_;
+    double followedAge_ = 0.0;
 };
 
 }  // namespace spotlark

@@ -9,8 +9,10 @@ namespace spotlark {
 class CompositorBridge;
 
 // The pointer as the compositor plugin last reported it. While the engine samples, the plugin
-// is asked to report every motion, so a sample costs no round trip; a second without samples
-// (the engine parked, or switched off) ends that, and the next sample asks the plugin once.
+// is asked to report every motion, so a sample costs no round trip; a tenth of a second without
+// samples (the engine parked, or switched off) ends that, so that the plugin keeping the
+// overlay on the pointer meanwhile reports it only as often as that needs. The next sample
+// asks the plugin once where nobody else listens.
 class WaylandPointerSource final : public PointerSource {
 public:
     explicit WaylandPointerSource(CompositorBridge& bridge);
@@ -18,7 +20,7 @@ public:
 
     QPointF position() override;
 
-    static constexpr int kListenAfterSampleMs = 1000;
+    static constexpr int kListenAfterSampleMs = 100;
 
 private:
     CompositorBridge& bridge_;

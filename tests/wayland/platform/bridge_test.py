@@ -1,7 +1,8 @@
 """Spotlark's Wayland platform pieces against a stand-in compositor plugin on a private
 session bus: the greeting and its version check, the state sent again when the plugin comes
 back or resets, KeepAlive only while the cursor is hidden or the overlay shown, silence at rest,
-the conversion to the engine's coordinates, and the refusal of bad signals."""
+the conversion to the engine's coordinates, the spacing of motion reports asked for and their
+age, and the refusal of bad signals."""
 
 import math
 import os
@@ -21,10 +22,14 @@ except ImportError as missing:
     sys.exit(77)
 
 from desktop import Desktop, Lines, wait_until  # noqa: E402
-from standin import (APP_ID, GnomeShellExtensions, HELLO, KWinEffects, Plugin, PLUGIN, REFUSED_SHORTCUT, UNSUPPORTED,  # noqa: E402
-                     bus_of)
+from standin import (APP_ID, GnomeShellExtensions, HELLO, IFACE, KWinEffects, Plugin, PLUGIN,  # noqa: E402
+                     REFUSED_SHORTCUT, UNSUPPORTED, bus_of)
 
 QUIET = 1.0
+# The spacing of motion reports Spotlark asks for: for the engine's looks, and while the plugin
+# alone keeps the overlay on the pointer.
+FINE = 0.008
+FOLLOWING = 0.05
 KEYCODE_L = 46
 CONTROL_ALT = 4 | 8
 KEYCODE_DELETE = 119
@@ -88,7 +93,7 @@ def greeting_and_loading():
         plugin = Plugin(desktop)
         driver = Driver(desktop)
         assert driver.start()
-        assert plugin.calls("Hello")[0][1] == [1]
+        assert plugin.calls("Hello")[0][1] == [2]
         assert ("loadEffect", ["spotlark"]) in kwin.calls()
         assert driver.ask("status", r"^status") == "status "
         bus = bus_of(desktop)
@@ -140,7 +145,7 @@ def greeting_and_loading():
 
 
 def version_refused():
-    for hello in (UNSUPPORTED, 'ret = (dbus.UInt32(2), "Future", "9.0")',
+    for hello in (UNSUPPORTED, 'ret = (dbus.UInt32(3), "Future", "9.0")',
                   'ret = (dbus.String("1"), "Odd", "1.0.0")'):
         with Desktop() as desktop:
             desktop.start_bus("session")
@@ -203,7 +208,7 @@ def state_sent_again():
         wait_until(lambda: plugin.calls("SetShortcut"), what="the state sent again")
         methods = [c[0] for c in plugin.calls()]
         assert methods[0] == "Hello", methods
-        assert plugin.calls("SetListening")[-1][1] == [True]
+        assert plugin.calls("SetListening")[-1][1] == [True, FINE]
         serial, scale, period, frames = plugin.calls("SetPictures")[-1][1]
         assert len(frames) == 3 and frames[0][:3] == (8, 8, 32) and len(frames[0][3]) == 256
         assert math.isclose(period, 1 / 30) and scale == 1.0
@@ -221,7 +226,7 @@ def state_sent_again():
         plugin.emit("Reset", "s", "Spotlark stopped answering")
         driver.out.expect(r"^restored$")
         wait_until(lambda: plugin.calls("SetShortcut"), what="the state sent after Reset")
-        assert plugin.calls("SetListening")[-1][1] == [True]
+        assert plugin.calls("SetListening")[-1][1] == [True, FINE]
         assert plugin.calls("SetOverlay")[-1][1][0] is True
         assert plugin.calls("SetPictures")
         assert "Spotlark stopped answering" in "\n".join(driver.log.drain(0.5))
@@ -263,7 +268,7 @@ def silent_at_rest():
         owner = bus_of(desktop).get_name_owner(APP_ID)
         driver.send("watch")
         driver.ask("position", r"^position ")
-        plugin.emit("PointerMoved", "dd", 5.0, 5.0)
+        plugin.emit("PointerMoved", "ddd", 5.0, 5.0, 0.0)
         driver.out.expect(r"^sampled ")
         # Listening, the pointer resting: a second after the last sample, nothing at all.
         time.sleep(1.5)
@@ -275,7 +280,7 @@ def silent_at_rest():
         assert traffic == [], traffic
         # And with nothing watching, no listening either.
         driver.send("unwatch")
-        wait_until(lambda: plugin.calls("SetListening")[-1][1] == [False], what="not listening")
+        wait_until(lambda: plugin.calls("SetListening")[-1][1][0] is False, what="not listening")
         lines.drain(0.1)
         time.sleep(2.0)
         traffic = [line for line in lines.drain(0.1) if owner in line]
@@ -299,12 +304,12 @@ def coordinates_and_bad_signals():
         assert plugin.calls("GetPointer")
         driver.send("watch")
         wait_until(lambda: plugin.calls("SetListening"), what="listening")
-        plugin.emit("PointerMoved", "dd", 10.0, 20.0)
+        plugin.emit("PointerMoved", "ddd", 10.0, 20.0, 0.0)
         driver.out.expect(r"^rawMotion$")
         assert driver.out.expect(r"^sampled ") == f"sampled 10 {bottom - 20}"
-        plugin.emit("PointerMoved", "dd", 10.0, 20.0)
+        plugin.emit("PointerMoved", "ddd", 10.0, 20.0, 0.0)
         assert driver.out.expect(r"^sampled|^rawMotion") == f"sampled 10 {bottom - 20}"
-        plugin.emit("PointerMoved", "dd", -30.5, 700.25)
+        plugin.emit("PointerMoved", "ddd", -30.5, 700.25, 0.004)
         driver.out.expect(r"^rawMotion$")
         assert driver.out.expect(r"^sampled ") == f"sampled -30.5 {bottom - 700.25:g}"
         # Listening, the pointer source takes the last report without asking.
@@ -312,26 +317,66 @@ def coordinates_and_bad_signals():
         assert driver.ask("position", r"^position ") == f"position -30.5 {bottom - 700.25:g}"
         assert not plugin.calls("GetPointer")
 
-        for signature, args in (("dd", (math.nan, 1.0)), ("dd", (1.0, math.inf)),
-                                ("dd", (1e300, 1.0)), ("ii", (1, 2)), ("s", ("1 2",)),
-                                ("ddd", (1.0, 2.0, 3.0))):
+        for signature, args in (("ddd", (math.nan, 1.0, 0.0)), ("ddd", (1.0, math.inf, 0.0)),
+                                ("ddd", (1e300, 1.0, 0.0)), ("ddd", (1.0, 2.0, math.nan)),
+                                ("ddd", (1.0, 2.0, -0.001)), ("ddd", (1.0, 2.0, 1e9)),
+                                ("ddd", (1.0, 2.0, math.inf)), ("dd", (1.0, 2.0)),
+                                ("ii", (1, 2)), ("s", ("1 2",)), ("dddd", (1.0, 2.0, 0.0, 0.0))):
             plugin.emit("PointerMoved", signature, *args)
         # Another connection sending the plugin's signal is not the plugin.
         impostor = bus_of(desktop)
         message = dbus.lowlevel.SignalMessage("/example/spotlark/CompositorBridge",
-                                              "example.spotlark.CompositorBridge1",
-                                              "PointerMoved")
-        message.append(dbus.Double(1.0), dbus.Double(2.0), signature="dd")
+                                              IFACE, "PointerMoved")
+        message.append(dbus.Double(1.0), dbus.Double(2.0), dbus.Double(0.0), signature="ddd")
         impostor.send_message(message)
         message = dbus.lowlevel.SignalMessage("/example/spotlark/CompositorBridge",
-                                              "example.spotlark.CompositorBridge1",
-                                              "ShortcutPressed")
+                                              IFACE, "ShortcutPressed")
         impostor.send_message(message)
         driver.quiet("bad signals")
         assert driver.ask("position", r"^position ") == f"position -30.5 {bottom - 700.25:g}"
         assert driver.process.poll() is None
-        plugin.emit("PointerMoved", "dd", 1.0, 2.0)
+        plugin.emit("PointerMoved", "ddd", 1.0, 2.0, 0.0)
         driver.out.expect(r"^rawMotion$")
+        driver.quit()
+
+
+def report_spacing_and_age():
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        plugin, driver = connected(desktop)
+
+        def spacing():
+            calls = plugin.calls("SetListening")
+            return calls[-1][1] if calls else None
+
+        # The plugin alone keeps the overlay on the pointer: reports may come far apart.
+        driver.send("follow")
+        wait_until(lambda: spacing() == [True, FOLLOWING], what="following's spacing")
+        # Anybody looking at each motion as well wants them close together, until done.
+        driver.send("watch")
+        wait_until(lambda: spacing() == [True, FINE], what="the monitor's spacing")
+        driver.send("unwatch")
+        wait_until(lambda: spacing() == [True, FOLLOWING], what="following's spacing again")
+        driver.ask("position", r"^position ")
+        wait_until(lambda: spacing() == [True, FINE], what="the pointer source's spacing")
+        wait_until(lambda: spacing() == [True, FOLLOWING], what="the samples' end")
+
+        # A report far apart from the motion it tells of: the motion is as old as it says.
+        plugin.emit("PointerMoved", "ddd", 40.0, 50.0, 0.3)
+        wait_until(lambda: driver.ask("since", r"^since ") != "since none", what="followed")
+        since = float(driver.ask("since", r"^since ").split()[1])
+        assert 0.3 <= since < 5.0, since
+        # The same position again is no motion: the age of the first report still counts.
+        plugin.emit("PointerMoved", "ddd", 40.0, 50.0, 0.0)
+        time.sleep(0.2)
+        assert float(driver.ask("since", r"^since ").split()[1]) >= since + 0.2
+        plugin.emit("PointerMoved", "ddd", 41.0, 50.0, 0.0)
+        wait_until(lambda: float(driver.ask("since", r"^since ").split()[1]) < 0.3,
+                   what="the new motion")
+
+        driver.send("unfollow")
+        wait_until(lambda: spacing()[0] is False, what="not listening")
+        assert driver.ask("since", r"^since ") == "since none"
         driver.quit()
 
 
@@ -367,7 +412,7 @@ if __name__ == "__main__":
     for case in (greeting_and_loading, version_refused, slow_plugin_greeted_again,
                  state_sent_again,
                  keep_alive_only_while_needed, silent_at_rest, coordinates_and_bad_signals,
-                 shortcuts):
+                 report_spacing_and_age, shortcuts):
         if only and case.__name__ not in only:
             continue
         print(f"== {case.__name__}", flush=True)

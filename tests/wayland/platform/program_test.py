@@ -25,6 +25,10 @@ except ImportError as missing:
 from desktop import Desktop, Lines, wait_until  # noqa: E402
 from standin import APP_ID, IFACE, MOCK, PATH, PLUGIN, Plugin, bus_of  # noqa: E402
 
+# The spacing of motion reports Spotlark asks for: for the engine's looks, and while the plugin
+# alone keeps the overlay on the pointer.
+FINE = 0.008
+FOLLOWING = 0.05
 PREFERENCES = {
     "welcome.hasShownWelcome": True,
     "cursorOverlay.movementThreshold": 100,
@@ -51,7 +55,7 @@ def travel(plugin, start, steps, step):
     x, y = start
     for _ in range(steps):
         x += step
-        plugin.emit("PointerMoved", "dd", float(x), float(y))
+        plugin.emit("PointerMoved", "ddd", float(x), float(y), 0.0)
         time.sleep(0.01)
     return x, y
 
@@ -72,8 +76,9 @@ class Mover:
         x, y = self.position
         while not self.stopping.is_set():
             x += self.step
-            mock.EmitSignal(IFACE, "PointerMoved", "dd",
-                            dbus.Array([dbus.Double(x), dbus.Double(y)], signature="v"))
+            mock.EmitSignal(IFACE, "PointerMoved", "ddd",
+                            dbus.Array([dbus.Double(x), dbus.Double(y), dbus.Double(0.0)],
+                                       signature="v"))
             self.position = (x, y)
             time.sleep(0.01)
 
@@ -111,10 +116,14 @@ def arrow_follows_and_rests(binary):
         process, log = start_program(desktop, binary, "enlarge")
         log.expect(r"session backend: Wayland, through Spotlark's plugin in Stand-in 1.0")
         # The engine samples from the start: the plugin is asked to report motion.
-        wait_until(lambda: last(plugin, "SetListening") == [True], what="listening")
+        wait_until(lambda: last(plugin, "SetListening") == [True, FINE], what="listening")
 
         mover = Mover(desktop, (200, 300), 5)
         wait_until(lambda: (last(plugin, "SetOverlay") or [False])[0], what="the overlay shown")
+        # While the plugin keeps the arrow on the pointer, Spotlark only waits for the stop:
+        # reports far apart do.
+        wait_until(lambda: last(plugin, "SetListening") == [True, FOLLOWING],
+                   what="reports far apart while following")
         # While shown, the plugin hears from Spotlark every 0.25 s.
         before = len(plugin.calls("KeepAlive"))
         wait_until(lambda: len(plugin.calls("KeepAlive")) >= before + 3, what="KeepAlive")
@@ -136,6 +145,8 @@ def arrow_follows_and_rests(binary):
         # The pointer stops: the arrow shrinks away, the cursor comes back.
         wait_until(lambda: last(plugin, "SetOverlay")[0] is False, what="the overlay gone")
         wait_until(lambda: last(plugin, "SetCursorHidden") == [False], what="the cursor shown")
+        # Shrinking, and after, the engine looks at each motion again.
+        assert last(plugin, "SetListening") == [True, FINE]
         # Into the tip where the pointer stopped, which only the plugin's reports told.
         states = [c[1] for c in plugin.calls("SetOverlay")]
         last_followed = max(i for i, s in enumerate(states) if s[0] and s[2])
@@ -174,7 +185,7 @@ def halo_cycle(binary):
         plugin.set_pointer(400.0, 400.0)
         process, log = start_program(desktop, binary, "haloRing")
         log.expect(r"session backend: Wayland")
-        wait_until(lambda: last(plugin, "SetListening") == [True], what="listening")
+        wait_until(lambda: last(plugin, "SetListening") == [True, FINE], what="listening")
         travel(plugin, (400, 400), 30, 5)
         wait_until(lambda: (last(plugin, "SetOverlay") or [False])[0], what="the halo shown")
         serial, scale, period, frames = last(plugin, "SetPictures")

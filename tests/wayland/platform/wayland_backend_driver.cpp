@@ -10,6 +10,8 @@
 //   unregister
 //   pictures N SIZE          N frames of SIZE x SIZE pixels for the overlay
 //   overlay VISIBLE FOLLOWS X Y W H OPACITY
+//   follow | unfollow        the overlay surface keeps its overlay on the pointer, or stops
+//   since                    "since SECONDS" since the motion it followed last, or "since none"
 //   status                   "status TEXT", the problem the user is shown ("status " if none)
 //   quit
 #include <QDBusConnection>
@@ -24,6 +26,7 @@
 #include "platform/wayland/CompositorBridge.h"
 #include "platform/wayland/WaylandHotKeyRegistrar.h"
 #include "platform/wayland/WaylandMotionMonitor.h"
+#include "platform/wayland/WaylandOverlaySurface.h"
 #include "platform/wayland/WaylandPointerSource.h"
 #include "platform/wayland/WaylandSession.h"
 #include "platform/wayland/WaylandSystemCursor.h"
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     WaylandPointerSource pointer(bridge);
     WaylandMotionMonitor monitor(bridge);
     WaylandSystemCursor cursor(bridge);
+    WaylandOverlaySurface surface(bridge);
     XkbKeymap keymap;
     WaylandShortcutSlot slot(bridge, keymap);
     WaylandHotKeyRegistrar registrar(slot);
@@ -124,6 +128,13 @@ int main(int argc, char** argv) {
             double x = 0, y = 0, w = 0, h = 0, opacity = 0;
             words >> visible >> follows >> x >> y >> w >> h >> opacity;
             bridge.setOverlay({visible != 0, follows != 0, {x, y}, {w, h}, opacity});
+        } else if (command == "follow") {
+            surface.setFollowsPointer(QPointF(0, 0));
+        } else if (command == "unfollow") {
+            surface.setFollowsPointer(std::nullopt);
+        } else if (command == "since") {
+            const std::optional<Duration> since = surface.sinceFollowedMotion();
+            say(since ? "since " + number(*since) : "since none");
         } else if (command == "status") {
             say("status " + status.problem().toStdString());
         }
