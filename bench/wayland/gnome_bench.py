@@ -21,7 +21,7 @@ from fake_input import FakeInput  # noqa: E402
 from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
                          skip_unless_runnable, wait_until)
 from sampling import frames_column  # noqa: E402
-from spotlark_client import PANEL_TITLE, SpotlarkClient  # noqa: E402
+from spotlark_client import SpotlarkClient  # noqa: E402
 
 BENCH_UUID = "spotlark-bench-probe@spotlark.example"
 BENCH_PROBE = ("example.spotlark.BenchProbe", "/example/spotlark/BenchProbe",
@@ -75,8 +75,9 @@ class GnomeBench(sequence.Compositor):
     def start_spotlark(self):
         spotlark = SpotlarkClient(self.shell, self.shell.tmp,
                                   os.path.join(self.build, "app", "spotlark"))
-        wait_until(lambda: self.probe("CloseWindows", "(s)", (PANEL_TITLE,))[0], 20,
-                   "Spotlark's panel window to close")
+        # The top-bar icon is Spotlark's tray here: once the Shell shows it, Spotlark opens no
+        # window of its own.
+        self.shell.settled_indicator()
         return spotlark
 
     @contextlib.contextmanager
