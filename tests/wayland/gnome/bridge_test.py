@@ -1,9 +1,9 @@
 """Spotlark's GNOME Shell extension in a headless GNOME Shell, driven over the compositor bridge
 by a stand-in for Spotlark: the picture drawn at the pointer plus the offset and scaled to the
 rectangle, the cursor hidden in the pixels the screen shows, the refusals of bad input and of
-strangers, the pointer reports, the flash shortcut, the top-bar icon, the next window placed
-beside an anchor and held there as it changes size, and the rest state after Spotlark's bus name
-goes away or Spotlark falls silent."""
+strangers, the pointer reports at the interval asked for, each with its age, the flash shortcut,
+the top-bar icon, the next window placed beside an anchor and held there as it changes size, and
+the rest state after Spotlark's bus name goes away or Spotlark falls silent."""
 
 import math
 import os
@@ -211,6 +211,7 @@ def move_steadily(spotlark, remote, seconds):
     a whole interval. Returns how many motions were sent and when the last one was."""
     moves = 0
     deadline = time.monotonic() + seconds
+    seen = len(reports(spotlark))
     while time.monotonic() < deadline or len(reports(spotlark)) == seen:
         if time.monotonic() < deadline:
             seen = len(reports(spotlark))
@@ -319,6 +320,7 @@ def check_listening_refusals(shell, spotlark, remote):
     assert not spotlark.signals, f"a refused call started the reports: {spotlark.signals}"
 
     for interval in (0.008, 0.075):
+        spotlark.signals.clear()
         spotlark.set_listening(True, interval)
         spotlark.wait_signal("PointerMoved", lambda args: args == (325.0, 265.0, 0.0))
         spotlark.set_listening(False, interval)
@@ -684,8 +686,8 @@ def main():
         spotlark.start_keep_alive()
         check_strangers_and_versions(shell, spotlark, remote)
         for check in (check_picture_at_pointer, check_refusals, check_cursor_hidden,
-                      check_pointer_reports, check_listening_refusals, check_shortcut, check_place_next_window,
-                      check_placed_window_held, check_indicator):
+                      check_pointer_reports, check_listening_refusals, check_shortcut,
+                      check_place_next_window, check_placed_window_held, check_indicator):
             check(shell, spotlark, remote)
             print(f"ok {check.__name__}", flush=True)
         spotlark = check_name_going_away(shell, spotlark, remote)
