@@ -1,17 +1,17 @@
 // The bridge's D-Bus side: the plugin's bus name and object on the Shell's own connection, every
 // call checked against Spotlark's bus name and its arguments, and the rest state restored
 // whenever Spotlark goes away or falls silent.
-const BRIDGE_VERSION = 1;
+const BRIDGE_VERSION = 2;
 const BRIDGE_BUS_NAME = 'example.spotlark.CompositorBridge';
 const BRIDGE_OBJECT_PATH = '/example/spotlark/CompositorBridge';
-const BRIDGE_INTERFACE = 'example.spotlark.CompositorBridge1';
+const BRIDGE_INTERFACE = 'example.spotlark.CompositorBridge2';
 const TOP_BAR_INTERFACE = 'example.spotlark.TopBarIndicator1';
 
 const BRIDGE_XML = `<node><interface name="${BRIDGE_INTERFACE}">
   <method name="Hello"><arg type="u" direction="in"/><arg type="u" direction="out"/>
     <arg type="s" direction="out"/><arg type="s" direction="out"/></method>
   <method name="GetPointer"><arg type="d" direction="out"/><arg type="d" direction="out"/></method>
-  <method name="SetListening"><arg type="b" direction="in"/></method>
+  <method name="SetListening"><arg type="b" direction="in"/><arg type="d" direction="in"/></method>
   <method name="SetPictures"><arg type="u" direction="in"/><arg type="d" direction="in"/>
     <arg type="d" direction="in"/><arg type="a(iiiay)" direction="in"/></method>
   <method name="SetOverlay"><arg type="b" direction="in"/><arg type="u" direction="in"/>
@@ -23,7 +23,7 @@ const BRIDGE_XML = `<node><interface name="${BRIDGE_INTERFACE}">
   <method name="PlaceNextWindow"><arg type="d" direction="in"/><arg type="d" direction="in"/>
     <arg type="d" direction="in"/><arg type="d" direction="in"/></method>
   <property name="Version" type="u" access="read"/>
-  <signal name="PointerMoved"><arg type="d"/><arg type="d"/></signal>
+  <signal name="PointerMoved"><arg type="d"/><arg type="d"/><arg type="d"/></signal>
   <signal name="ShortcutPressed"/>
   <signal name="Reset"><arg type="s"/></signal>
 </interface></node>`;
@@ -38,7 +38,7 @@ class CompositorBridge {
         this._overlay = new OverlayPainter(this._pointer);
         this._cursor = new CursorHider(this._pointer.tracker);
         this._reports = new PointerReports(this._pointer,
-            (x, y) => this._emit('PointerMoved', new GLib.Variant('(dd)', [x, y])));
+            (x, y, age) => this._emit('PointerMoved', new GLib.Variant('(ddd)', [x, y, age])));
         this._shortcut = new FlashShortcut(() => this._emit('ShortcutPressed', null));
         this._keepAlive = new KeepAliveWatch(() => {
             this._rest();
@@ -57,7 +57,8 @@ class CompositorBridge {
             Version: BRIDGE_VERSION,
             Hello: ([clientVersion]) => this._hello(clientVersion),
             GetPointer: () => new GLib.Variant('(dd)', this._pointer.position()),
-            SetListening: ([listening]) => this._reports.setListening(listening),
+            SetListening: ([listening, interval]) =>
+                this._reports.setListening(listening, checkedReportInterval(interval)),
             SetPictures: ([serial, scale, period, frames]) =>
                 this._overlay.setPictures(serial, period, checkedPictures(scale, period, frames)),
             SetOverlay: ([visible, serial, followsPointer, x, y, width, height, opacity]) =>
@@ -105,7 +106,7 @@ class CompositorBridge {
     _rest() {
         this._overlay.clear();
         this._cursor.setHidden(false);
-        this._reports.setListening(false);
+        this._reports.stop();
         this._shortcut.clear();
         this._keepAlive.setWatching(false);
     }

@@ -1,8 +1,9 @@
 """A stand-in for Spotlark on the compositor bridge: it owns Spotlark's bus name on a connection
-of its own, calls the plugin, keeps it alive, records the signals the plugin sends it and answers
-the top-bar indicator's calls."""
+of its own, calls the plugin, keeps it alive, records the signals the plugin sends it, each with
+the time it arrived, and answers the top-bar indicator's calls."""
 
 import threading
+import time
 
 from gi.repository import Gio, GLib
 
@@ -10,7 +11,7 @@ from gnome_shell import wait_until
 
 BRIDGE_NAME = "example.spotlark.CompositorBridge"
 BRIDGE_PATH = "/example/spotlark/CompositorBridge"
-BRIDGE_INTERFACE = "example.spotlark.CompositorBridge1"
+BRIDGE_INTERFACE = "example.spotlark.CompositorBridge2"
 TOP_BAR_INTERFACE = "example.spotlark.TopBarIndicator1"
 INDICATOR_XML = """<node><interface name="example.spotlark.Indicator1">
   <method name="ShowPanel"><arg type="d" direction="in"/><arg type="d" direction="in"/>
@@ -39,14 +40,14 @@ class SpotlarkStandIn:
         self.shell = shell
         self.app_id = app_id
         self.connection = shell.connect()
-        self.signals = []
+        self.signals = []  # (monotonic time of arrival, name, arguments)
         self.indicator_calls = []
         # Called with the method's name after answering ShowPanel or ShowMenu.
         self.on_indicator_call = None
-        self._subscription = self.connection.signal_subscribe(
-            None, BRIDGE_INTERFACE, None, BRIDGE_PATH, None, Gio.DBusSignalFlags.NONE,
-            lambda connection, sender, path, interface, name, parameters:
-                self.signals.append((name, parameters.unpack())))
+        # The plugin sends its signals to Spotlark's bus name alone, so they come without a
+        # match rule; taken as they arrive, on GDBus's own thread, their times do not depend on
+        # how busy the test's main loop is.
+        self.connection.add_filter(self._arrived)
         node = Gio.DBusNodeInfo.new_for_xml(INDICATOR_XML)
         self.connection.register_object("/example/spotlark/Indicator", node.interfaces[0],
                                         self._indicator_called, None, None)
@@ -60,6 +61,13 @@ class SpotlarkStandIn:
             "RequestName", GLib.Variant("(su)", (self.app_id, 4)), None,
             Gio.DBusCallFlags.NONE, -1, None)
         assert reply.unpack()[0] == 1, "the stand-in could not own Spotlark's bus name"
+
+    def _arrived(self, connection, message, incoming):
+        if incoming and message.get_message_type() == Gio.DBusMessageType.SIGNAL and \
+                message.get_interface() == BRIDGE_INTERFACE and message.get_path() == BRIDGE_PATH:
+            arguments = message.get_body().unpack() if message.get_body() else ()
+            self.signals.append((time.monotonic(), message.get_member(), arguments))
+        return message
 
     def close(self):
         """Spotlark's end, as a crash or kill -9 makes it: the connection simply goes."""
@@ -100,7 +108,7 @@ class SpotlarkStandIn:
 
     # The bridge's methods.
 
-    def hello(self, version=1):
+    def hello(self, version=2):
         return self.call("Hello", "(u)", (version,))
 
     def set_pictures(self, serial, scale, period, frames):
@@ -114,8 +122,8 @@ class SpotlarkStandIn:
     def set_cursor_hidden(self, hidden):
         self.call("SetCursorHidden", "(b)", (hidden,))
 
-    def set_listening(self, listening):
-        self.call("SetListening", "(b)", (listening,))
+    def set_listening(self, listening, interval=0.008):
+        self.call("SetListening", "(bd)", (listening, interval))
 
     def set_shortcut(self, accelerator):
         return self.call("SetShortcut", "(s)", (accelerator,))[0]
@@ -151,9 +159,13 @@ class SpotlarkStandIn:
         """The arguments of the first signal `name` received that meets the condition."""
         def found():
             # In a list, so that a signal without arguments counts as found too.
-            return next(([args] for signal, args in self.signals
+            return next(([args] for _, signal, args in self.signals
                          if signal == name and condition(args)), None)
         return wait_until(found, timeout, what=f"the signal {name}")[0]
+
+    def received(self, name):
+        """(time of arrival, arguments) of each signal `name` received, in order."""
+        return [(when, args) for when, signal, args in self.signals if signal == name]
 
     def pump(self, seconds):
         """Runs the main context for a while, so signals in flight arrive."""
