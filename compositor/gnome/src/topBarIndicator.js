@@ -22,8 +22,11 @@ class TopBarIndicator {
             return;
         }
         this._button = new PanelMenu.Button(0.0, 'Spotlark', true);
+        // In the bar's own colour, as the Shell's status icons are; the full-colour icon where
+        // the single-colour one is not installed.
         this._button.add_child(new St.Icon({
-            icon_name: SPOTLARK_BUS_NAME,
+            icon_name: `${SPOTLARK_BUS_NAME}-symbolic`,
+            fallback_icon_name: SPOTLARK_BUS_NAME,
             style_class: 'system-status-icon',
         }));
         this._button.connect('button-press-event', (actor, event) => {
