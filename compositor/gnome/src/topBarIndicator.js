@@ -22,8 +22,11 @@ class TopBarIndicator {
             return;
         }
         this._button = new PanelMenu.Button(0.0, 'Spotlark', true);
+        // In the bar's own colour, as the Shell's status icons are. Where the single-colour icon
+        // is not installed, the Shell's lookup drops the name's "-symbolic" and finds the
+        // full-colour one.
         this._button.add_child(new St.Icon({
-            icon_name: SPOTLARK_BUS_NAME,
+            icon_name: `${SPOTLARK_BUS_NAME}-symbolic`,
             style_class: 'system-status-icon',
         }));
         this._button.connect('button-press-event', (actor, event) => {

@@ -2,9 +2,11 @@
 by a stand-in for Spotlark: the picture drawn at the pointer plus the offset and scaled to the
 rectangle, the cursor hidden in the pixels the screen shows, the refusals of bad input and of
 strangers, the pointer reports at the interval asked for, each with its age, the flash shortcut,
-the top-bar icon, the next window placed beside an anchor and held there as it changes size, and
-the rest state after Spotlark's bus name goes away or Spotlark falls silent."""
+the top-bar icon in the bar's own colour (the full-colour one where that one is missing), the
+next window placed beside an anchor and held there as it changes size, and the rest state after
+Spotlark's bus name goes away or Spotlark falls silent."""
 
+import contextlib
 import math
 import os
 import subprocess
@@ -13,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
-                         skip_unless_runnable, wait_until)
+                         packaged_icons, skip_unless_runnable, wait_until)
 from gtk_windows import gtk_on, open_window  # noqa: E402
 from spotlark_stand_in import SpotlarkStandIn, solid_picture  # noqa: E402
 
@@ -369,9 +371,48 @@ def check_shortcut(shell, spotlark, remote):
     assert not spotlark.signals, "an emptied shortcut still fires"
 
 
+def icon_drawn(shell, remote):
+    """The top-bar icon's pixels once it is drawn, with the pointer away from it."""
+    remote.move_to(640, 400)
+    left, top, width, height = map(round, shell.settled_indicator())
+
+    def drawn():
+        pixels = [pixel for row in shell.capture(left, top, width, height, with_cursor=False)
+                  for pixel in row]
+        return pixels if sum(not close_to(pixel, pixels[0], 30) for pixel in pixels) >= 10 \
+            else None
+    return wait_until(drawn, what="the top-bar icon drawn")
+
+
+def share_of(colour, pixel, background):
+    """How much of `colour` laid over `background` the pixel is (0 to 1), or None where it is
+    no mix of the two."""
+    differences = [a - b for a, b in zip(colour[:3], background[:3])]
+    channel = max(range(3), key=lambda index: abs(differences[index]))
+    share = (pixel[channel] - background[channel]) / differences[channel]
+    mixed = [b + share * difference for b, difference in zip(background, differences)]
+    return share if -0.05 <= share <= 1.05 and close_to(pixel, mixed, 12) else None
+
+
+def check_icon_in_bar_colour(shell, remote):
+    """The icon is the single-colour one, drawn in the bar's own colour (the clock's), as the
+    Shell's status icons are: each pixel the bar's colour over its background, many of them
+    the colour itself."""
+    pixels = icon_drawn(shell, remote)
+    colour, background = shell.state()["topBarColor"], pixels[0]
+    assert not close_to(colour, background, 60), (colour, background)
+    shares = [share_of(colour, pixel, background) for pixel in pixels]
+    strays = [pixel for pixel, share in zip(pixels, shares) if share is None]
+    assert not strays, \
+        f"the icon has colours of its own, not the bar's {colour} over {background}: {strays[:6]}"
+    assert sum(share > 0.9 for share in shares) >= 12, \
+        f"the icon is not in the bar's colour {colour}: {sorted(set(pixels))[-6:]}"
+
+
 def check_indicator(shell, spotlark, remote):
     assert "indicator" not in shell.state()
     spotlark.set_indicator_shown(True)
+    check_icon_in_bar_colour(shell, remote)
     # The icon is not the overlay's: Hello leaves it.
     spotlark.hello()
 
@@ -669,18 +710,39 @@ def check_keep_alive(shell, spotlark, remote):
     assert not close_to(pixel(shell, 665, 415), RED)
 
 
-def main():
-    skip_unless_runnable()
-    form = extension_form()
-    # Spotlark's extension where the package puts it, the probe as a user's own.
-    with GnomeShell([os.path.join(os.environ["SPOTLARK_GNOME_PROBE"], form, PROBE_UUID)],
-                    {"SPOTLARK_GNOME_EXTENSION_UUID": UUID},
-                    [os.path.join(os.environ["SPOTLARK_GNOME_EXTENSIONS"], form, UUID)]) as shell:
+@contextlib.contextmanager
+def shell_with_extension(form, icons):
+    """A Shell with Spotlark's extension where the package puts it, the probe as a user's own,
+    and the icons installed; once the extension is on."""
+    shell = GnomeShell([os.path.join(os.environ["SPOTLARK_GNOME_PROBE"], form, PROBE_UUID)],
+                       {"SPOTLARK_GNOME_EXTENSION_UUID": UUID},
+                       [os.path.join(os.environ["SPOTLARK_GNOME_EXTENSIONS"], form, UUID)], icons)
+    with shell:
         # GNOME 45 and later load extensions asynchronously, in the error state until done.
         wait_until(lambda: shell.extension_info(UUID)["state"] == ACTIVE,
                    what="the extension active")
         info = shell.extension_info(UUID)
         assert info["type"] == SYSTEM and not info["error"], info
+        yield shell
+
+
+def check_full_colour_fallback(form):
+    """Where only the full-colour icon is installed, the top bar shows it: its blue rays."""
+    with shell_with_extension(form, packaged_icons(symbolic=False)) as shell:
+        remote = RemoteInput(shell)
+        SpotlarkStandIn(shell, APP_ID).set_indicator_shown(True)
+        pixels = icon_drawn(shell, remote)
+        assert any(blue > red + 60 for red, _, blue, _ in pixels), \
+            f"no full-colour icon in the top bar: {sorted(set(pixels))[-6:]}"
+
+
+def main():
+    skip_unless_runnable()
+    form = extension_form()
+    # First: the GTK windows of the checks that follow tie this process to their Shell for good.
+    check_full_colour_fallback(form)
+    print("ok check_full_colour_fallback", flush=True)
+    with shell_with_extension(form, packaged_icons()) as shell:
         remote = RemoteInput(shell)
         spotlark = SpotlarkStandIn(shell, APP_ID)
         spotlark.start_keep_alive()

@@ -4,7 +4,6 @@ extension beside: the set-up every case of program_test.py starts from, and how 
 at what the Shell shows."""
 
 import contextlib
-import glob
 import json
 import os
 import subprocess
@@ -14,7 +13,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
-                         skip_unless_runnable, wait_until)
+                         packaged_icons, skip_unless_runnable, wait_until)
 
 UUID = os.environ["SPOTLARK_GNOME_EXTENSION_UUID"]
 APP_ID = os.environ["SPOTLARK_APP_ID"]
@@ -27,13 +26,10 @@ KEYSYM_ESCAPE = 0xff1b
 
 
 def packaged_files():
-    """The icon and the desktop entry, from the build, where the package puts them."""
+    """The icons and the desktop entry, from the build, where the package puts them."""
     built = os.environ["SPOTLARK_PACKAGING"]
-    files = {f"applications/{APP_ID}.desktop": os.path.join(built, f"{APP_ID}.desktop")}
-    icons = os.path.join(built, "icons")
-    for png in glob.glob(os.path.join(icons, "*", "apps", f"{APP_ID}.png")):
-        files[os.path.join("icons", "hicolor", os.path.relpath(png, icons))] = png
-    return files
+    return {f"applications/{APP_ID}.desktop": os.path.join(built, f"{APP_ID}.desktop"),
+            **packaged_icons()}
 
 
 class Spotlark:

@@ -3,6 +3,7 @@ private session bus, and a private system bus with python-dbusmock's logind, all
 The extensions named are installed for the test user and enabled before the Shell starts, since
 a Shell started without them would need a restart to load them."""
 
+import glob
 import os
 import shutil
 import subprocess
@@ -44,6 +45,18 @@ def shell_major_version():
 def extension_form():
     """The form of Spotlark's extension this machine's Shell loads."""
     return "imports" if shell_major_version() < 45 else "modules"
+
+
+def packaged_icons(symbolic=True):
+    """Spotlark's icons from the build, for the hicolor theme where the package puts them, as
+    {path under share: source}; without the single-colour one unless `symbolic`."""
+    built = os.path.join(os.environ["SPOTLARK_PACKAGING"], "icons")
+    app_id = os.environ["SPOTLARK_APP_ID"]
+    icons = glob.glob(os.path.join(built, "*", "apps", f"{app_id}.png"))
+    if symbolic:
+        icons += glob.glob(os.path.join(built, "symbolic", "apps", f"{app_id}-symbolic.svg"))
+    return {os.path.join("icons", "hicolor", os.path.relpath(icon, built)): icon
+            for icon in icons}
 
 
 def wait_until(condition, timeout=20.0, what="condition"):

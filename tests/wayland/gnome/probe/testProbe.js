@@ -1,6 +1,6 @@
 // Test-only: lets the tests read what the Shell shows (pixels, with and without the cursor) and
-// where the pointer, the cursor, Spotlark's overlay and the top-bar icon are, and moves windows
-// as another part of the Shell would. Never installed.
+// where the pointer, the cursor, Spotlark's overlay and the top-bar icon are, the bar's colour
+// too, and moves windows as another part of the Shell would. Never installed.
 const PROBE_BUS_NAME = 'example.spotlark.TestProbe';
 const PROBE_OBJECT_PATH = '/example/spotlark/TestProbe';
 
@@ -97,6 +97,10 @@ class TestProbe {
             const [width, height] = indicator.get_transformed_size();
             state.indicator = new GLib.Variant('(dddd)', [left, top, width, height]);
             state.topBarHeight = new GLib.Variant('d', Main.panel.height);
+            // The bar's foreground, as the clock's text has it.
+            const color = Main.panel.statusArea.dateMenu.get_theme_node().get_foreground_color();
+            state.topBarColor = new GLib.Variant('(yyyy)',
+                [color.red, color.green, color.blue, color.alpha]);
         }
         const windows = global.get_window_actors().map(actor => actor.meta_window)
             .filter(window => window.get_title() !== null)
