@@ -31,6 +31,7 @@ def expected_files(app_id, extension_uuid):
         f"usr/share/applications/{app_id}.desktop": "-rw-r--r--",
         f"usr/share/metainfo/{app_id}.metainfo.xml": "-rw-r--r--",
         f"usr/share/icons/hicolor/scalable/apps/{app_id}.svg": "-rw-r--r--",
+        f"usr/share/icons/hicolor/symbolic/apps/{app_id}-symbolic.svg": "-rw-r--r--",
         "usr/share/man/man1/spotlark.1.gz": "-rw-r--r--",
         "usr/share/spotlark/translations/spotlark_de.qm": "-rw-r--r--",
         "usr/share/doc/spotlark/copyright": "-rw-r--r--",
