@@ -13,7 +13,8 @@ INTERVAL = 0.008
 
 
 def positions(player):
-    return [tuple(float(v) for v in arguments) for _, arguments in player.received("PointerMoved")]
+    return [tuple(float(v) for v in arguments[:2])
+            for _, arguments in player.received("PointerMoved")]
 
 
 def main():
@@ -49,7 +50,7 @@ def main():
         assert len(reports) <= span / INTERVAL + 3, \
             f"{len(reports)} reports in {span:.3f} s: more than one per 8 ms"
         # 1500 moves alternating +3 and -3 end where they started.
-        assert tuple(float(v) for v in reports[-1][1]) == (350, 320), reports[-1]
+        assert tuple(float(v) for v in reports[-1][1][:2]) == (350, 320), reports[-1]
         assert tuple(player.call("GetPointer")) == (350, 320)
 
         # Stopped: nothing more.

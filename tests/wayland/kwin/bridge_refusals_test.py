@@ -9,7 +9,7 @@ import sys
 import dbus
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from bridge_player import ERROR, BridgePlayer, solid_picture  # noqa: E402
+from bridge_player import BRIDGE_VERSION, ERROR, BridgePlayer, solid_picture  # noqa: E402
 from frames import capture  # noqa: E402
 from kwin_bridge import kwin_with_bridge  # noqa: E402
 from kwin_session import run_test  # noqa: E402
@@ -40,7 +40,8 @@ def overlay(visible=True, serial=1, x=0.0, y=0.0, width=20.0, height=20.0, opaci
 
 # Each call and the error it must get.
 BAD_CALLS = [
-    (("Hello", (dbus.UInt32(2),), "u"), ERROR + "UnsupportedVersion"),
+    (("Hello", (dbus.UInt32(1),), "u"), ERROR + "UnsupportedVersion"),
+    (("Hello", (dbus.UInt32(3),), "u"), ERROR + "UnsupportedVersion"),
     (("Hello", (dbus.UInt32(0),), "u"), ERROR + "UnsupportedVersion"),
     (("Hello", ("1",), "s"), INVALID),
     (pictures(scale=-1.0), INVALID),
@@ -79,6 +80,7 @@ BAD_CALLS = [
     (("SetShortcut", ("<Control>",), "s"), INVALID),
     (("SetShortcut", ("<Control>NoSuchKey",), "s"), INVALID),
     (("SetCursorHidden", ("yes",), "s"), INVALID),
+    (("SetListening", (True,), "b"), INVALID),  # the first version's call
 ]
 
 
@@ -106,7 +108,7 @@ def main():
 
         # A caller that does not own Spotlark's bus name is refused and changes nothing.
         stranger = BridgePlayer(session.env["DBUS_SESSION_BUS_ADDRESS"], own_name=False)
-        for method, arguments, signature in [("Hello", (dbus.UInt32(1),), "u"),
+        for method, arguments, signature in [("Hello", (dbus.UInt32(BRIDGE_VERSION),), "u"),
                                              ("SetCursorHidden", (False,), "b"),
                                              overlay(visible=False), ("GetPointer", (), ""),
                                              ("KeepAlive", (), "")]:
