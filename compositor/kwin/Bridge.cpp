@@ -16,19 +16,20 @@ using namespace std::chrono_literals;
 
 const QString busName = QStringLiteral("example.spotlark.CompositorBridge");
 const QString objectPath = QStringLiteral("/example/spotlark/CompositorBridge");
-const QString interfaceName = QStringLiteral("example.spotlark.CompositorBridge1");
+const QString interfaceName = QStringLiteral("example.spotlark.CompositorBridge2");
 const QString accessDenied = interfaceName + QStringLiteral(".Error.AccessDenied");
 const QString invalidArgument = interfaceName + QStringLiteral(".Error.InvalidArgument");
 const QString unsupportedVersion = interfaceName + QStringLiteral(".Error.UnsupportedVersion");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString introspectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
 
-constexpr quint32 bridgeVersion = 1;
-constexpr auto motionInterval = 8ms;
+constexpr quint32 bridgeVersion = 2;
+// Until Spotlark names one in SetListening, which it must do to hear of any motion.
+constexpr auto firstMotionInterval = 8ms;
 // Spotlark calls at least every 0.25 s while it keeps the cursor hidden or the overlay shown.
 constexpr auto keepAliveLimit = 1000ms;
 
-const char *const introspection = R"xml(  <interface name="example.spotlark.CompositorBridge1">
+const char *const introspection = R"xml(  <interface name="example.spotlark.CompositorBridge2">
     <method name="Hello">
       <arg name="clientVersion" type="u" direction="in"/>
       <arg name="version" type="u" direction="out"/>
@@ -41,6 +42,7 @@ const char *const introspection = R"xml(  <interface name="example.spotlark.Comp
     </method>
     <method name="SetListening">
       <arg name="listening" type="b" direction="in"/>
+      <arg name="interval" type="d" direction="in"/>
     </method>
     <method name="SetPictures">
       <arg name="serial" type="u" direction="in"/>
@@ -76,6 +78,7 @@ const char *const introspection = R"xml(  <interface name="example.spotlark.Comp
     <signal name="PointerMoved">
       <arg name="x" type="d"/>
       <arg name="y" type="d"/>
+      <arg name="age" type="d"/>
     </signal>
     <signal name="ShortcutPressed"/>
     <signal name="Reset">
@@ -90,7 +93,7 @@ const QHash<QString, QString> &signatures()
     static const QHash<QString, QString> table{
         {QStringLiteral("Hello"), QStringLiteral("u")},
         {QStringLiteral("GetPointer"), QString()},
-        {QStringLiteral("SetListening"), QStringLiteral("b")},
+        {QStringLiteral("SetListening"), QStringLiteral("bd")},
         {QStringLiteral("SetPictures"), QStringLiteral("udda(iiiay)")},
         {QStringLiteral("SetOverlay"), QStringLiteral("bubddddd")},
         {QStringLiteral("SetCursorHidden"), QStringLiteral("b")},
@@ -108,9 +111,11 @@ Bridge::Bridge(BridgeTarget &target, BridgeIdentity identity, QObject *parent)
     , m_target(target)
     , m_identity(std::move(identity))
     , m_bus(QDBusConnection::sessionBus())
-    , m_motion(motionInterval,
-               [this](const QPointF &position) {
-                   emitSignal(QStringLiteral("PointerMoved"), {position.x(), position.y()});
+    , m_motion(firstMotionInterval,
+               [this](const QPointF &position, MotionCoalescer::Clock::duration age) {
+                   emitSignal(QStringLiteral("PointerMoved"),
+                              {position.x(), position.y(),
+                               std::chrono::duration<double>(age).count()});
                })
 {
     m_keepAlive.setSingleShot(true);
@@ -226,12 +231,7 @@ Bridge::Outcome Bridge::call(const QDBusMessage &message)
         const QPointF position = m_target.cursorPosition();
         outcome = QVariantList{position.x(), position.y()};
     } else if (member == QLatin1String("SetListening")) {
-        m_listening = arguments.at(0).toBool();
-        m_target.setListening(m_listening);
-        if (m_listening)
-            m_motion.reportNow(m_target.cursorPosition());
-        else
-            m_motion.stop();
+        outcome = setListening(arguments);
     } else if (member == QLatin1String("SetPictures")) {
         outcome = setPictures(arguments);
     } else if (member == QLatin1String("SetOverlay")) {
@@ -261,6 +261,26 @@ Bridge::Outcome Bridge::hello(const QVariantList &arguments)
     returnToRest();
     m_target.stopPlacing();
     return QVariantList{bridgeVersion, m_identity.compositor, m_identity.pluginVersion};
+}
+
+Bridge::Outcome Bridge::setListening(const QVariantList &arguments)
+{
+    std::chrono::nanoseconds interval;
+    QString error;
+    if (!parseMotionInterval(arguments.at(1).toDouble(), interval, error))
+        return Refusal{invalidArgument, error};
+    m_motion.setInterval(interval);
+    const bool listening = arguments.at(0).toBool();
+    // Only turning it on reports at once; a new interval alone sends nothing by itself.
+    if (listening == m_listening)
+        return QVariantList();
+    m_listening = listening;
+    m_target.setListening(listening);
+    if (listening)
+        m_motion.reportNow(m_target.cursorPosition());
+    else
+        m_motion.stop();
+    return QVariantList();
 }
 
 Bridge::Outcome Bridge::setPictures(const QVariantList &arguments)

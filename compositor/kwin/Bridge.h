@@ -76,6 +76,7 @@ private:
 
     Outcome call(const QDBusMessage &message);
     Outcome hello(const QVariantList &arguments);
+    Outcome setListening(const QVariantList &arguments);
     Outcome setPictures(const QVariantList &arguments);
     Outcome setOverlay(const QVariantList &arguments);
     Outcome setShortcut(const QVariantList &arguments);

@@ -17,6 +17,10 @@ constexpr double maxPeriod = 10;
 constexpr double maxOverlaySide = 2048;
 constexpr double maxCoordinate = 100000;
 constexpr double maxAnchorSide = 10000;
+// SetListening's interval; with a longer one a pause shorter than the overlay's 0.15 s rest
+// could pass for a stop.
+constexpr double minMotionInterval = 0.008;
+constexpr double maxMotionInterval = 0.075;
 
 bool within(double value, double low, double high)
 {
@@ -184,6 +188,19 @@ bool parseAnchor(double x, double y, double width, double height, QRect &anchor,
         return false;
     }
     anchor = QRect(std::lround(x), std::lround(y), std::lround(width), std::lround(height));
+    return true;
+}
+
+bool parseMotionInterval(double seconds, std::chrono::nanoseconds &interval, QString &error)
+{
+    if (!within(seconds, minMotionInterval, maxMotionInterval)) {
+        error = QStringLiteral("interval %1 s is outside %2 s to %3 s")
+                    .arg(seconds)
+                    .arg(minMotionInterval)
+                    .arg(maxMotionInterval);
+        return false;
+    }
+    interval = std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
     return true;
 }
 

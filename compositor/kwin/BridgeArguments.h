@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class QDBusArgument;
@@ -47,5 +48,9 @@ bool checkOverlay(const Overlay &overlay, std::optional<quint32> knownSerial, QS
 
 // Parses PlaceNextWindow's anchor into whole units; on a refusal returns false and sets `error`.
 bool parseAnchor(double x, double y, double width, double height, QRect &anchor, QString &error);
+
+// Parses SetListening's interval, the least time between two motion reports; on a refusal
+// returns false and sets `error`.
+bool parseMotionInterval(double seconds, std::chrono::nanoseconds &interval, QString &error);
 
 } // namespace Spotlark::KWinBridge

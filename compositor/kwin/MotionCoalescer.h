@@ -1,9 +1,9 @@
 #pragma once
 
 // Bounds the rate of PointerMoved: at most one report per interval, each carrying the latest
-// position, and the last position of a burst always reported once the interval has passed.
+// position and how long ago the cursor reached it, and the last position of a burst always
+// reported once the interval has passed.
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
 #include <QTimer>
@@ -19,23 +19,35 @@ class MotionCoalescer final : public QObject
     Q_OBJECT
 
 public:
-    using Report = std::function<void(const QPointF &)>;
-    MotionCoalescer(std::chrono::milliseconds interval, Report report, QObject *parent = nullptr);
+    using Clock = std::chrono::steady_clock;
+    // `age`: the time since the cursor reached `position`.
+    using Report = std::function<void(const QPointF &position, Clock::duration age)>;
+    MotionCoalescer(Clock::duration interval, Report report, QObject *parent = nullptr);
 
+    // A report waiting goes out by the new interval, counted from the last report.
+    void setInterval(Clock::duration interval);
     void moved(const QPointF &position);
-    // Reports `position` at once, whatever the last report's time.
+    // Reports `position`, reached now, at once, whatever the last report's time.
     void reportNow(const QPointF &position);
     // Forgets a position not yet reported.
     void stop();
 
 private:
-    void reportPending();
+    struct Motion
+    {
+        QPointF position;
+        Clock::time_point reached;
+    };
 
-    std::chrono::milliseconds m_interval;
+    void schedule();
+    void reportPending();
+    void deliver(const Motion &motion, Clock::time_point now);
+
+    Clock::duration m_interval;
     Report m_report;
     QTimer m_timer;
-    QElapsedTimer m_sinceReport;
-    std::optional<QPointF> m_pending;
+    std::optional<Clock::time_point> m_lastReport;
+    std::optional<Motion> m_pending;
 };
 
 } // namespace Spotlark::KWinBridge

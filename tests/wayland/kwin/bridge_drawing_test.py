@@ -5,7 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from bridge_player import solid_picture  # noqa: E402
+from bridge_player import BRIDGE_VERSION, solid_picture  # noqa: E402
 from frames import capture  # noqa: E402
 from kwin_bridge import kwin_with_bridge  # noqa: E402
 from kwin_session import run_test, wait_until  # noqa: E402
@@ -39,7 +39,7 @@ def wait_for_box(session, colour, expected, what, previous=None):
 def main():
     with kwin_with_bridge(pointer=(300, 200)) as (session, pointer, player):
         version, compositor, _ = player.hello()
-        assert version == 1 and compositor.startswith(f"KWin {session.major}."), compositor
+        assert version == BRIDGE_VERSION and compositor.startswith(f"KWin {session.major}."), compositor
         player.start_keep_alive()
         # Where KWin's frames include the cursor (KWin 6), it would cover part of the picture.
         player.set_cursor_hidden(True)

@@ -8,7 +8,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from bridge_player import APP_ID, BridgePlayer  # noqa: E402
+from bridge_player import APP_ID, BRIDGE_VERSION, BridgePlayer  # noqa: E402
 from frames import capture  # noqa: E402
 from kwin_bridge import kwin_with_bridge  # noqa: E402
 from kwin_session import run_test, wait_until  # noqa: E402
@@ -72,7 +72,7 @@ def main():
 
         # The effect waits for the next Spotlark.
         player = BridgePlayer(session.env["DBUS_SESSION_BUS_ADDRESS"])
-        assert player.hello()[0] == 1
+        assert player.hello()[0] == BRIDGE_VERSION
         player.set_cursor_hidden(True)
         assert session.cursor_hidden()
         player.close()

@@ -16,9 +16,12 @@ from gi.repository import GLib
 
 BRIDGE_NAME = "example.spotlark.CompositorBridge"
 BRIDGE_PATH = "/example/spotlark/CompositorBridge"
-BRIDGE_INTERFACE = "example.spotlark.CompositorBridge1"
+BRIDGE_INTERFACE = "example.spotlark.CompositorBridge2"
+BRIDGE_VERSION = 2
 ERROR = BRIDGE_INTERFACE + ".Error."
 APP_ID = "example.spotlark.Spotlark"
+# The interval Spotlark asks for while its engine looks at each motion.
+FINE_INTERVAL = 0.008
 
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 
@@ -101,7 +104,7 @@ class BridgePlayer:
         return None
 
     def hello(self):
-        return self.call("Hello", dbus.UInt32(1))
+        return self.call("Hello", dbus.UInt32(BRIDGE_VERSION))
 
     def set_pictures(self, serial, scale, period, frames):
         self.call("SetPictures", dbus.UInt32(serial), dbus.Double(scale), dbus.Double(period),
@@ -115,8 +118,9 @@ class BridgePlayer:
     def set_cursor_hidden(self, hidden):
         self.call("SetCursorHidden", dbus.Boolean(hidden))
 
-    def set_listening(self, listening):
-        self.call("SetListening", dbus.Boolean(listening))
+    def set_listening(self, listening, interval=FINE_INTERVAL):
+        self.call("SetListening", dbus.Boolean(listening), dbus.Double(interval),
+                  signature="bd")
 
     def keep_alive(self):
         self.call("KeepAlive")
