@@ -11,7 +11,7 @@ import dbus
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from bridge_player import BRIDGE_VERSION, ERROR, BridgePlayer, solid_picture  # noqa: E402
 from frames import capture  # noqa: E402
-from kwin_bridge import kwin_with_bridge  # noqa: E402
+from kwin_bridge import kwin_with_bridge, sweep  # noqa: E402
 from kwin_session import run_test  # noqa: E402
 
 INVALID = ERROR + "InvalidArgument"
@@ -83,10 +83,54 @@ BAD_CALLS = [
     (("SetListening", (True,), "b"), INVALID),  # the first version's call
 ]
 
+# Motion report intervals out of 0.008 to 0.075 s, the shortest last: applied by mistake, it
+# would show as a flood of reports.
+BAD_INTERVALS = [NAN, INF, -INF, -0.008, 0.0, 0.0079, 0.0751, 0.08, 1.0, 0.001]
+
 
 def green_box(session):
     found = capture(session).box_of(lambda c: c == (0, 255, 0), (200, 100, 400, 300))
     return found[0] if found else None
+
+
+def refuse_intervals(player):
+    for interval in BAD_INTERVALS:
+        for listening in (True, False):
+            got = player.refusal("SetListening", listening, interval, signature="bd")
+            assert got == INVALID, f"SetListening({listening}, {interval}): {got}, not {INVALID}"
+
+
+def motion_reports(player):
+    return [tuple(float(v) for v in arguments[:2])
+            for _, arguments in player.received("PointerMoved")]
+
+
+def check_interval_refusals(session, pointer, player):
+    # Not listening: a refusal starts nothing.
+    player.signals.clear()
+    refuse_intervals(player)
+    pointer.move_by(7, 3)
+    player.pump(0.3)
+    assert motion_reports(player) == [], "a refused SetListening started listening"
+
+    # Listening at the longest interval: a refusal neither stops it nor changes the interval.
+    player.set_listening(True, 0.075)
+    player.wait_for(lambda: motion_reports(player), what="the report that starts listening")
+    refuse_intervals(player)
+    player.signals.clear()
+    sweep(pointer, player, 1000, 0.6, 3)
+    player.pump(0.3)
+    reports = player.received("PointerMoved")
+    assert len(reports) >= 3, f"{len(reports)} reports in a sweep after refused intervals"
+    span = reports[-1][0] - reports[0][0]
+    assert len(reports) <= span / 0.075 + 3, \
+        f"{len(reports)} reports in {span:.3f} s after refused intervals: more than one per 0.075 s"
+
+    # The bounds themselves are accepted.
+    for listening, interval in [(True, 0.008), (True, 0.075), (False, 0.008), (False, 0.075)]:
+        got = player.refusal("SetListening", listening, interval, signature="bd")
+        assert got is None, f"SetListening({listening}, {interval}) was refused: {got}"
+    session.check_running()
 
 
 def main():
@@ -128,6 +172,7 @@ def main():
             got = player.refusal(method, *arguments, signature=signature)
             assert got is None, f"{method} at its limits was refused: {got}"
         session.check_running()
+        check_interval_refusals(session, pointer, player)
     print("refusals test passed")
 
 

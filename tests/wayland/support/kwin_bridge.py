@@ -4,6 +4,7 @@ effect loaded, a fake pointer at a known place, and a player owning Spotlark's b
 import contextlib
 import os
 import sys
+import time
 
 from bridge_player import BridgePlayer
 from fake_input import FakeInput
@@ -39,3 +40,15 @@ def kwin_with_bridge(pointer=(300, 200)):
             session.check_running()
         finally:
             player.close()
+
+
+def sweep(pointer, player, hz, seconds, dx):
+    """Moves the pointer by `dx` and back `hz` times a second for `seconds`, the player
+    receiving all along. Returns the times (time.monotonic) between which the sweep's last move
+    was made: not before its schedule, and not after KWin had taken it."""
+    started = time.monotonic()
+    pointer.start_sweep(hz, seconds, dx)
+    while not pointer.sweep_finished():
+        player.pump(0.002)
+    finished = time.monotonic()
+    return started + (int(hz * seconds) - 1) / hz, finished
