@@ -105,6 +105,7 @@ def check_interval(pointer, player, interval):
 
 def check_interval_change(pointer, player):
     """While listening, a new interval alone sends nothing and rules the next report."""
+    player.set_listening(False)
     player.set_listening(True, 0.008)
     player.pump(0.2)
     player.signals.clear()

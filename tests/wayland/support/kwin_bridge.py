@@ -27,9 +27,9 @@ def arguments():
 
 
 @contextlib.contextmanager
-def kwin_with_bridge(pointer=(300, 200)):
+def kwin_with_bridge(pointer=(300, 200), scale=1):
     effects, fake_input = arguments()
-    with KWinSession(effects, fake_input) as session:
+    with KWinSession(effects, fake_input, scale=scale) as session:
         session.load_effect("spotlarkprobe")
         session.load_effect("spotlark")
         pointer_device = FakeInput(session)

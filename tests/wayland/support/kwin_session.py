@@ -2,6 +2,7 @@
 with Spotlark's effect and the tests' probe effect on its plugin path. Everything it starts stops
 when the `with` block ends."""
 
+import json
 import os
 import re
 import shutil
@@ -52,9 +53,10 @@ def run_test(main):
 class KWinSession:
     """`effects` is the folder with spotlark.so and spotlarkprobe.so, or None for KWin to find
     only the effects installed in Qt's plugin folders; `fake_input` the fake input client;
-    `environment` what to set or override in KWin's environment and its clients'."""
+    `environment` what to set or override in KWin's environment and its clients'; `scale` the
+    output's scale, its size staying WIDTH x HEIGHT in logical units."""
 
-    def __init__(self, effects, fake_input=None, environment=None):
+    def __init__(self, effects, fake_input=None, environment=None, scale=1):
         for tool in ("kwin_wayland", "dbus-daemon"):
             if not shutil.which(tool):
                 raise Skip(f"{tool} is not installed (scripts/install-deps.sh tests)")
@@ -71,6 +73,7 @@ class KWinSession:
         self.log_path = os.path.join(self.tmp, "kwin.log")
         self.bus = None
         self.environment = environment or {}
+        self.scale = scale
 
     @property
     def major(self):
@@ -98,6 +101,8 @@ class KWinSession:
         os.chmod(runtime, 0o700)
         if self.effects:
             self._copy_effects()
+        if self.scale != 1:
+            self._configure_output(os.path.join(home, ".config"))
 
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -127,7 +132,8 @@ class KWinSession:
 
         self.log = open(self.log_path, "w")
         self.kwin = self.spawn([self.kwin_binary, "--virtual", "--width", str(WIDTH),
-                                "--height", str(HEIGHT), "--socket", SOCKET],
+                                "--height", str(HEIGHT), "--scale", str(self.scale),
+                                "--socket", SOCKET],
                                stdout=self.log, stderr=subprocess.STDOUT)
         self.env["WAYLAND_DISPLAY"] = SOCKET
 
@@ -141,6 +147,22 @@ class KWinSession:
                 return False
             return os.path.exists(self.path("runtime", SOCKET))
         wait_until(compositing, timeout=60, what="KWin to start compositing")
+
+    def _configure_output(self, config):
+        # KWin 6 chooses an output's scale by itself (1 for a virtual one, which has no
+        # physical size) unless its output settings name one; KWin 5.27 takes --scale.
+        pixels = {"width": WIDTH * self.scale, "height": HEIGHT * self.scale, "refreshRate": 60000}
+        settings = [
+            {"name": "outputs",
+             "data": [{"connectorName": "Virtual-0", "mode": pixels, "scale": self.scale}]},
+            {"name": "setups",
+             "data": [{"lidClosed": False,
+                       "outputs": [{"enabled": True, "outputIndex": 0,
+                                    "position": {"x": 0, "y": 0}, "priority": 0}]}]},
+        ]
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "kwinoutputconfig.json"), "w") as out:
+            json.dump(settings, out)
 
     def _copy_effects(self):
         # Copies, never the build's own files: KWin crashes when a loaded plugin is overwritten.
