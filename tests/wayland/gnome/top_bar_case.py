@@ -7,6 +7,7 @@ import subprocess
 import time
 
 from program_session import KEYSYM_ESCAPE, RemoteInput, wait_until
+from top_bar_icon import check_icon_in_bar_colour
 
 GTK_WINDOWS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                            "gtk_windows.py")
@@ -114,9 +115,7 @@ def check_top_bar(shell, remote, spotlark):
     icon = shell.settled_indicator()
     left, top, width, height = icon
     assert top == 0 and left > MONITOR_WIDTH / 2, icon
-    # Spotlark's own icon from the icon theme, whose blue rays no icon of the top bar has.
-    pixels = shell.capture(round(left), round(top), round(width), round(height), with_cursor=False)
-    assert sum(b - r > 80 for row in pixels for r, _, b, _ in row) > 4, "not Spotlark's icon"
+    check_icon_in_bar_colour(shell, remote)
 
     # The icon serves as the tray: no window stands in for it at the start, even for a moment.
     time.sleep(NO_STAND_IN)
