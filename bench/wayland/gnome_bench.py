@@ -20,6 +20,7 @@ import sequence  # noqa: E402
 from fake_input import FakeInput  # noqa: E402
 from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
                          skip_unless_runnable, wait_until)
+from renderer_threads import RendererWakeups  # noqa: E402
 from sampling import frames_column  # noqa: E402
 from spotlark_client import SpotlarkClient  # noqa: E402
 
@@ -43,16 +44,17 @@ class ShellFrames:
 
 
 class GnomeBench(sequence.Compositor):
-    def __init__(self, shell, build, uuid):
+    def __init__(self, shell, build, uuid, style):
         wait_until(lambda: not shell.state()["startingUp"], 60, "the Shell started up")
         RemoteInput(shell).move_to(640, 400)
         pointer = FakeInput(shell, ["/usr/bin/python3",
                                     os.path.join(here, "gnome", "remote_pointer.py")])
         super().__init__("Shell", shell.state()["shellVersion"], shell.shell.pid, shell.address,
-                         pointer, [ShellFrames(self)])
+                         pointer, [ShellFrames(self), RendererWakeups("Shell", shell.shell.pid)])
         self.shell = shell
         self.build = build
         self.uuid = uuid
+        self.style = style
         self.unload_plugin()
 
     def probe(self, method, signature=None, args=()):
@@ -74,7 +76,7 @@ class GnomeBench(sequence.Compositor):
 
     def start_spotlark(self):
         spotlark = SpotlarkClient(self.shell, self.shell.tmp,
-                                  os.path.join(self.build, "app", "spotlark"))
+                                  os.path.join(self.build, "app", "spotlark"), self.style)
         # The top-bar icon is Spotlark's tray here: once the Shell shows it, Spotlark opens no
         # window of its own.
         self.shell.settled_indicator()
@@ -99,7 +101,7 @@ def main():
               os.path.join(options.build, "bench", "wayland", form, BENCH_UUID)]
     with GnomeShell(probes, {"SPOTLARK_GNOME_EXTENSION_UUID": uuid},
                     [os.path.join(extensions, uuid)]) as shell:
-        bench = GnomeBench(shell, options.build, uuid)
+        bench = GnomeBench(shell, options.build, uuid, options.style)
         result = sequence.run(bench, options.window, options.rounds)
     sequence.report(result, bench, options.each_round)
 

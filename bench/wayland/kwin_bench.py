@@ -22,6 +22,7 @@ import sequence  # noqa: E402
 from fake_input import FakeInput  # noqa: E402
 from kwin_session import KWinSession  # noqa: E402
 from sampling import frames_column  # noqa: E402
+from renderer_threads import RendererWakeups  # noqa: E402
 from spotlark_client import PANEL_TITLE, SpotlarkClient  # noqa: E402
 from xcursor import write_theme  # noqa: E402
 
@@ -52,13 +53,14 @@ class KWinFrames:
 
 
 class KWinBench(sequence.Compositor):
-    def __init__(self, session, build, themes):
+    def __init__(self, session, build, themes, style):
         session.load_effect("spotlarkprobe")
         super().__init__("KWin", ".".join(map(str, session.version)), session.kwin.pid,
                          session.env["DBUS_SESSION_BUS_ADDRESS"], FakeInput(session),
-                         [KWinFrames(session)])
+                         [KWinFrames(session), RendererWakeups("KWin", session.kwin.pid)])
         self.session = session
         self.build = build
+        self.style = style
         self.themes = themes
         self._scripts = 0
         self.pointer.move_to(640, 400)
@@ -82,7 +84,7 @@ class KWinBench(sequence.Compositor):
 
     def start_spotlark(self):
         spotlark = SpotlarkClient(self.session, self.session.path(),
-                                  os.path.join(self.build, "app", "spotlark"),
+                                  os.path.join(self.build, "app", "spotlark"), self.style,
                                   {"XDG_CURRENT_DESKTOP": "KDE"})
         deadline = time.monotonic() + 20
         while not self._close_windows(PANEL_TITLE):
@@ -130,7 +132,7 @@ def main():
         with KWinSession(os.path.join(options.build, "compositor", "kwin"),
                          os.path.join(options.build, "tests", "wayland", "fakeinput",
                                       "spotlark-fake-input"), environment) as session:
-            bench = KWinBench(session, options.build, themes)
+            bench = KWinBench(session, options.build, themes, options.style)
             result = sequence.run(bench, options.window, options.rounds)
     sequence.report(result, bench, options.each_round)
 

@@ -20,6 +20,7 @@ import time
 
 from sampling import MOTIONS, cpu_column, frames_column, measure, wakeups_column
 from bridge_traffic import CALLS, POINTER_MOVED, BridgeTraffic
+from renderer_threads import renderer_column
 from procstats import machine_facts
 from tables import added_table, table
 
@@ -70,6 +71,10 @@ def options(description):
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--each-round", action="store_true",
                         help="also the figures of each round, not only their medians")
+    parser.add_argument("--style", default="enlarge",
+                        choices=("enlarge", "ring", "crosshairRing", "haloRing"),
+                        help="Spotlark's overlay style (enlarge hides the cursor, the rings "
+                             "do not)")
     return parser.parse_args()
 
 
@@ -114,9 +119,9 @@ def report(result, bench, each_round=False):
           f"{result.window:g} s windows, load average {result.load[0]} before and "
           f"{result.load[1]} after; Spotlark's overlay {result.overlay_size[0]} × "
           f"{result.overlay_size[1]}; medians over the rounds\n")
-    columns = [(cpu_column(name), 1), (wakeups_column(name), 0), (frames_column(name), 0),
-               (cpu_column("Spotlark"), 2), (wakeups_column("Spotlark"), 1),
-               (POINTER_MOVED, 0), (CALLS, 0)]
+    columns = [(cpu_column(name), 1), (wakeups_column(name), 0), (renderer_column(name), 0),
+               (frames_column(name), 0), (cpu_column("Spotlark"), 2),
+               (wakeups_column("Spotlark"), 1), (POINTER_MOVED, 0), (CALLS, 0)]
     print(table(result.figures, columns))
     for number in range(result.rounds if each_round else 0):
         print(f"\nRound {number + 1}:\n")
@@ -127,5 +132,5 @@ def report(result, bench, each_round=False):
     print(added_table(result.figures, BASELINE, [
         (f"{column}, {short}", condition, column, digits)
         for column, digits in ((cpu_column(name), 1), (wakeups_column(name), 0),
-                               (frames_column(name), 0))
+                               (renderer_column(name), 0), (frames_column(name), 0))
         for short, condition in (("Spotlark", SPOTLARK), ("reference", result.reference))]))

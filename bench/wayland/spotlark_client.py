@@ -10,7 +10,6 @@ PREFERENCES = {
     "welcome.hasShownWelcome": True,
     "cursorOverlay.movementThreshold": 20,
     "cursorOverlay.cooldownDuration": 0.5,
-    "cursorOverlay.style": "enlarge",
 }
 CONNECTED = "Connected to the compositor plugin"
 PANEL_TITLE = "Spotlark"  # the window its panel opens as where there is no tray
@@ -21,11 +20,11 @@ class SpotlarkClient:
     """Starts Spotlark through `session.spawn` in `session.env` plus `environment`, its
     configuration and log in `folder`, and waits until it speaks to its compositor plugin."""
 
-    def __init__(self, session, folder, binary, environment=None):
+    def __init__(self, session, folder, binary, style, environment=None):
         config = os.path.join(folder, "spotlark-config")
         os.makedirs(os.path.join(config, "spotlark"), exist_ok=True)
         with open(os.path.join(config, "spotlark", "preferences.json"), "w") as file:
-            json.dump(PREFERENCES, file)
+            json.dump(dict(PREFERENCES, **{"cursorOverlay.style": style}), file)
         self.log_path = os.path.join(folder, "spotlark.log")
         env = dict(session.env, XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="wayland",
                    **(environment or {}))
