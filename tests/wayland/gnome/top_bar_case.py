@@ -158,7 +158,9 @@ def check_top_bar(shell, remote, spotlark):
     # Started again, Spotlark opens its panel as an ordinary window, framed by a title bar and
     # borders that the popup has not: the popup is exactly its content.
     assert spotlark.start_again() == 0
-    framed = wait_until(lambda: windows_of(shell, spotlark), what="the panel for the new start")
+    # A new window has no size until the Shell has laid out its first frame.
+    framed = wait_until(lambda: [w for w in windows_of(shell, spotlark) if w[4] and w[5]],
+                        what="the panel for the new start, laid out")
     framed = framed[0]
     assert framed[4] > panel[4] and framed[5] > panel[5], \
         f"the popup {panel} is not smaller than the framed window {framed}"
