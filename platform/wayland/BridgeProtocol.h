@@ -40,7 +40,7 @@ inline constexpr double kMaxCoordinate = 100000.0;
 // of the engine, or, while the plugin keeps the overlay on the pointer and only the pointer's
 // stop matters, as far as the reports' age allows without mistaking a pause for a stop.
 inline constexpr double kMotionReportInterval = 0.008;
-inline constexpr double kFollowingReportInterval = 0.05;
+inline constexpr double kFollowingReportInterval = 0.03;
 // A report's age beyond this is garbage, not a compositor running late.
 inline constexpr double kMaxReportAge = 60.0;
 

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/wayland/CompositorBridge.h"
 #include "platform/wayland/LayoutCoordinates.h"
@@ -113,7 +114,11 @@ void WaylandOverlaySurface::handlePointerMoved(QPointF layoutPosition, double ag
     lastFollowed_ = pointer;
     followedPointer_ = pointer;
     sinceFollowed_.start();
-    followedAge_ = age;
+    // The plugin sends a report at most one interval after the motion it tells of; one that
+    // is older was held up on the way, by a busy compositor or a busy Spotlark, and so may be
+    // the report that follows it. Counting the motion from one interval before it arrived
+    // keeps such delays from making a pause look longer than the overlay's rest.
+    followedAge_ = std::min(age, bridge_.reportInterval());
 }
 
 void WaylandOverlaySurface::stopFollowing() {

@@ -29,7 +29,7 @@ QUIET = 1.0
 # The spacing of motion reports Spotlark asks for: for the engine's looks, and while the plugin
 # alone keeps the overlay on the pointer.
 FINE = 0.008
-FOLLOWING = 0.05
+FOLLOWING = 0.03
 KEYCODE_L = 46
 CONTROL_ALT = 4 | 8
 KEYCODE_DELETE = 119
@@ -361,18 +361,17 @@ def report_spacing_and_age():
         wait_until(lambda: spacing() == [True, FINE], what="the pointer source's spacing")
         wait_until(lambda: spacing() == [True, FOLLOWING], what="the samples' end")
 
-        # A report far apart from the motion it tells of: the motion is as old as it says.
-        plugin.emit("PointerMoved", "ddd", 40.0, 50.0, 0.3)
-        wait_until(lambda: driver.ask("since", r"^since ") != "since none", what="followed")
-        since = float(driver.ask("since", r"^since ").split()[1])
-        assert 0.3 <= since < 5.0, since
-        # The same position again is no motion: the age of the first report still counts.
-        plugin.emit("PointerMoved", "ddd", 40.0, 50.0, 0.0)
+        # A report sent a while after the motion it tells of: the motion is as old as it says,
+        # up to one interval; an older report was held up on the way.
+        for x, age, least, most in ((40.0, 0.02, 0.02, FOLLOWING), (41.0, 0.3, FOLLOWING, 0.1),
+                                    (42.0, 0.0, 0.0, 0.01)):
+            plugin.emit("PointerMoved", "ddd", x, 50.0, age)
+            since = float(driver.out.expect(r"^followed ").split()[1])
+            assert least <= since < most, (age, since)
+        # The same position again is no motion: the last one still counts.
         time.sleep(0.2)
-        assert float(driver.ask("since", r"^since ").split()[1]) >= since + 0.2
-        plugin.emit("PointerMoved", "ddd", 41.0, 50.0, 0.0)
-        wait_until(lambda: float(driver.ask("since", r"^since ").split()[1]) < 0.3,
-                   what="the new motion")
+        plugin.emit("PointerMoved", "ddd", 42.0, 50.0, 0.0)
+        assert float(driver.out.expect(r"^followed ").split()[1]) >= 0.2
 
         driver.send("unfollow")
         wait_until(lambda: spacing()[0] is False, what="not listening")

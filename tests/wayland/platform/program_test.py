@@ -28,7 +28,7 @@ from standin import APP_ID, IFACE, MOCK, PATH, PLUGIN, Plugin, bus_of  # noqa: E
 # The spacing of motion reports Spotlark asks for: for the engine's looks, and while the plugin
 # alone keeps the overlay on the pointer.
 FINE = 0.008
-FOLLOWING = 0.05
+FOLLOWING = 0.03
 PREFERENCES = {
     "welcome.hasShownWelcome": True,
     "cursorOverlay.movementThreshold": 100,

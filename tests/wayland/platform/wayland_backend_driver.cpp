@@ -11,7 +11,8 @@
 //   pictures N SIZE          N frames of SIZE x SIZE pixels for the overlay
 //   overlay VISIBLE FOLLOWS X Y W H OPACITY
 //   follow | unfollow        the overlay surface keeps its overlay on the pointer, or stops
-//   since                    "since SECONDS" since the motion it followed last, or "since none"
+//   since                    "since SECONDS" since the motion it followed last, or "since none";
+//                            while following, each report says "followed SECONDS" the same way
 //   status                   "status TEXT", the problem the user is shown ("status " if none)
 //   quit
 #include <QDBusConnection>
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
     WaylandMotionMonitor monitor(bridge);
     WaylandSystemCursor cursor(bridge);
     WaylandOverlaySurface surface(bridge);
+    QObject::connect(&bridge, &CompositorBridge::pointerMoved, [&surface] {
+        if (const std::optional<Duration> since = surface.sinceFollowedMotion()) {
+            say("followed " + number(*since));
+        }
+    });
     XkbKeymap keymap;
     WaylandShortcutSlot slot(bridge, keymap);
     WaylandHotKeyRegistrar registrar(slot);
