@@ -21,12 +21,17 @@ def status_fields(path):
         return dict(line.split(':', 1) for line in status if ':' in line)
 
 
-def voluntary_switches(pid):
-    """Sum over the threads of how often each went to sleep: each sleep ends in a wake-up."""
+def voluntary_switches(pid, thread_name_prefix=''):
+    """Sum over the threads (those whose name starts with `thread_name_prefix`) of how often
+    each went to sleep: each sleep ends in a wake-up."""
     total = 0
-    for path in glob.glob(f'/proc/{pid}/task/*/status'):
+    for task in glob.glob(f'/proc/{pid}/task/*'):
         try:
-            total += int(status_fields(path)['voluntary_ctxt_switches'])
+            if thread_name_prefix:
+                with open(f'{task}/comm') as comm:
+                    if not comm.read().startswith(thread_name_prefix):
+                        continue
+            total += int(status_fields(f'{task}/status')['voluntary_ctxt_switches'])
         except FileNotFoundError:
             pass  # the thread ended between listing and reading
     return total

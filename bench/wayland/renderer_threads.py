@@ -3,9 +3,7 @@ apart from the rest: how many jobs llvmpipe runs for a frame changes by itself n
 for stretches of seconds, and moves the compositor's figures with it whatever the compositor
 draws (seen on GNOME Shell 43 with and without Spotlark)."""
 
-import glob
-
-from procstats import status_fields
+from procstats import voluntary_switches
 
 
 def renderer_column(name):
@@ -13,16 +11,7 @@ def renderer_column(name):
 
 
 def renderer_switches(pid):
-    total = 0
-    for task in glob.glob(f"/proc/{pid}/task/*"):
-        try:
-            with open(f"{task}/comm") as comm:
-                if not comm.read().startswith("llvmpipe"):
-                    continue
-            total += int(status_fields(f"{task}/status")["voluntary_ctxt_switches"])
-        except FileNotFoundError:
-            pass  # the thread ended between listing and reading
-    return total
+    return voluntary_switches(pid, "llvmpipe")
 
 
 class RendererWakeups:

@@ -17,7 +17,7 @@ class CompositorBridge;
 // does: where, how big (the plugin scales the pictures), how opaque. While it follows the
 // pointer, the plugin puts the pictures at its own cursor in every frame, and the surface
 // hears of the motion to answer the engine's questions about it: only when the pointer stops
-// matters then, which each report's age tells however far apart the reports come. The plugin
+// matters then, which each report's age tells, up to the reports' spacing. The plugin
 // sees every move, a program's too, so there is nothing to check on a timer, and no sampling
 // to hold.
 class WaylandOverlaySurface final : public OverlaySurface {
