@@ -5,7 +5,7 @@ import threading
 
 from gi.repository import Gio, GLib
 
-BRIDGE_INTERFACE = "example.spotlark.CompositorBridge2"
+BRIDGE_INTERFACE = "example.spotlark.CompositorBridge3"
 POINTER_MOVED = "PointerMoved/s"
 CALLS = "calls to the plugin/s"
 

@@ -9,13 +9,13 @@
 namespace spotlark::bridge {
 
 // The bridge version this Spotlark speaks; the interface name carries it.
-inline constexpr quint32 kVersion = 2;
+inline constexpr quint32 kVersion = 3;
 
 inline const QString kPluginService = QStringLiteral("example.spotlark.CompositorBridge");
 inline const QString kPath = QStringLiteral("/example/spotlark/CompositorBridge");
-inline const QString kInterface = QStringLiteral("example.spotlark.CompositorBridge2");
+inline const QString kInterface = QStringLiteral("example.spotlark.CompositorBridge3");
 inline const QString kUnsupportedVersionError =
-    QStringLiteral("example.spotlark.CompositorBridge2.Error.UnsupportedVersion");
+    QStringLiteral("example.spotlark.CompositorBridge3.Error.UnsupportedVersion");
 
 // One picture of SetPictures: (width, height, stride, pixels), premultiplied ARGB32 in the
 // machine's byte order.

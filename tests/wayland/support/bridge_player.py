@@ -16,8 +16,8 @@ from gi.repository import GLib
 
 BRIDGE_NAME = "example.spotlark.CompositorBridge"
 BRIDGE_PATH = "/example/spotlark/CompositorBridge"
-BRIDGE_INTERFACE = "example.spotlark.CompositorBridge2"
-BRIDGE_VERSION = 2
+BRIDGE_INTERFACE = "example.spotlark.CompositorBridge3"
+BRIDGE_VERSION = 3
 ERROR = BRIDGE_INTERFACE + ".Error."
 APP_ID = "example.spotlark.Spotlark"
 # The interval Spotlark asks for while its engine looks at each motion.
@@ -118,9 +118,9 @@ class BridgePlayer:
     def set_cursor_hidden(self, hidden):
         self.call("SetCursorHidden", dbus.Boolean(hidden))
 
-    def set_listening(self, listening, interval=FINE_INTERVAL):
+    def set_listening(self, listening, interval=FINE_INTERVAL, every_motion=True):
         self.call("SetListening", dbus.Boolean(listening), dbus.Double(interval),
-                  signature="bd")
+                  dbus.Boolean(every_motion), signature="bdb")
 
     def keep_alive(self):
         self.call("KeepAlive")

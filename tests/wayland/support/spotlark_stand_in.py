@@ -11,7 +11,7 @@ from gnome_shell import wait_until
 
 BRIDGE_NAME = "example.spotlark.CompositorBridge"
 BRIDGE_PATH = "/example/spotlark/CompositorBridge"
-BRIDGE_INTERFACE = "example.spotlark.CompositorBridge2"
+BRIDGE_INTERFACE = "example.spotlark.CompositorBridge3"
 TOP_BAR_INTERFACE = "example.spotlark.TopBarIndicator1"
 INDICATOR_XML = """<node><interface name="example.spotlark.Indicator1">
   <method name="ShowPanel"><arg type="d" direction="in"/><arg type="d" direction="in"/>
@@ -108,7 +108,7 @@ class SpotlarkStandIn:
 
     # The bridge's methods.
 
-    def hello(self, version=2):
+    def hello(self, version=3):
         return self.call("Hello", "(u)", (version,))
 
     def set_pictures(self, serial, scale, period, frames):
@@ -122,8 +122,8 @@ class SpotlarkStandIn:
     def set_cursor_hidden(self, hidden):
         self.call("SetCursorHidden", "(b)", (hidden,))
 
-    def set_listening(self, listening, interval=0.008):
-        self.call("SetListening", "(bd)", (listening, interval))
+    def set_listening(self, listening, interval=0.008, every_motion=True):
+        self.call("SetListening", "(bdb)", (listening, interval, every_motion))
 
     def set_shortcut(self, accelerator):
         return self.call("SetShortcut", "(s)", (accelerator,))[0]
