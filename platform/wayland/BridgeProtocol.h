@@ -36,11 +36,12 @@ inline constexpr double kMaxPeriod = 10.0;
 inline constexpr double kMaxOverlaySide = 2048.0;
 inline constexpr double kMaxCoordinate = 100000.0;
 
-// How far apart the plugin's motion reports may come (SetListening): close enough for each look
-// of the engine, or, while the plugin keeps the overlay on the pointer and only the pointer's
-// stop matters, as far as the reports' age allows without mistaking a pause for a stop.
+// SetListening's interval: how far apart the plugin reports every motion, close enough for each
+// look of the engine; and, while the plugin keeps the overlay on the pointer and only the
+// pointer's stop matters, how long a stillness it reports as a rest, short enough to leave most
+// of the overlay's own rest for delays on the way.
 inline constexpr double kMotionReportInterval = 0.008;
-inline constexpr double kFollowingReportInterval = 0.03;
+inline constexpr double kRestReportInterval = 0.03;
 // A report's age beyond this is garbage, not a compositor running late.
 inline constexpr double kMaxReportAge = 60.0;
 

@@ -98,8 +98,8 @@ void CompositorBridge::start() {
             << "Cannot own the bus name" << appId_ << "(another program holds it)";
     }
     bus_.connect(bridge::kPluginService, bridge::kPath, bridge::kInterface,
-                 QStringLiteral("PointerMoved"), QStringLiteral("ddd"), this,
-                 SLOT(handlePointerMoved(double, double, double)));
+                 QStringLiteral("PointerMoved"), QStringLiteral("dddb"), this,
+                 SLOT(handlePointerMoved(double, double, double, bool)));
     bus_.connect(bridge::kPluginService, bridge::kPath, bridge::kInterface,
                  QStringLiteral("ShortcutPressed"), QString(), this, SLOT(handleShortcutPressed()));
     bus_.connect(bridge::kPluginService, bridge::kPath, bridge::kInterface, QStringLiteral("Reset"),
@@ -201,23 +201,31 @@ void CompositorBridge::setListening(Listener listener, bool listening) {
     const unsigned bit = unsigned(listener);
     listeners_ = listening ? (listeners_ | bit) : (listeners_ & ~bit);
     if (!connected_) return;
-    if (sentListening_ != isListening() || (isListening() && sentInterval_ != reportInterval())) {
+    if (sentListening_ != isListening() ||
+        (isListening() &&
+         (sentInterval_ != reportInterval() || sentEveryMotion_ != reportsEveryMotion()))) {
         sendListening();
     }
 }
 
 double CompositorBridge::reportInterval() const {
-    return listeners_ == unsigned(Listener::overlay) ? bridge::kFollowingReportInterval
-                                                      : bridge::kMotionReportInterval;
+    return reportsEveryMotion() ? bridge::kMotionReportInterval : bridge::kRestReportInterval;
 }
 
 void CompositorBridge::sendListening() {
     if (!connected_) return;
+    const bool wasListening = sentListening_;
     sentListening_ = isListening();
     sentInterval_ = reportInterval();
-    // Whatever came before may be stale by the time listening starts again.
-    if (!sentListening_) pointer_.reset();
-    send(QStringLiteral("SetListening"), {sentListening_, sentInterval_});
+    // Whatever came before may be stale by the time listening starts again, as is where the
+    // pointer started moving once every motion counts: the plugin reports the motion since
+    // within the interval, and until then only GetPointer knows.
+    if (!sentListening_ || !wasListening || (reportsEveryMotion() && !pointerResting_)) {
+        pointer_.reset();
+    }
+    if (!wasListening) pointerResting_ = false;
+    sentEveryMotion_ = reportsEveryMotion();
+    send(QStringLiteral("SetListening"), {sentListening_, sentInterval_, sentEveryMotion_});
 }
 
 std::optional<QPointF> CompositorBridge::pointer() {
@@ -331,7 +339,7 @@ void CompositorBridge::updateKeepAlive() {
     }
 }
 
-void CompositorBridge::handlePointerMoved(double x, double y, double age) {
+void CompositorBridge::handlePointerMoved(double x, double y, double age, bool resting) {
     if (!connected_ || !sentListening_) return;
     if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kMaxPosition ||
         std::abs(y) > kMaxPosition) {
@@ -346,7 +354,8 @@ void CompositorBridge::handlePointerMoved(double x, double y, double age) {
         return;
     }
     pointer_ = QPointF(x, y);
-    emit pointerMoved(*pointer_, age);
+    pointerResting_ = resting;
+    emit pointerMoved(*pointer_, age, resting);
 }
 
 void CompositorBridge::handleShortcutPressed() {

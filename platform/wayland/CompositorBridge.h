@@ -29,7 +29,8 @@ class CompositorBridge final : public QObject {
     Q_OBJECT
 public:
     // Who wants pointer motion reported; the plugin listens while anyone does. The overlay
-    // that the plugin keeps on the pointer needs reports only far apart.
+    // that the plugin keeps on the pointer needs to hear only where the pointer starts and
+    // stops moving.
     enum class Listener : unsigned { motionMonitor = 1, pointerSource = 2, overlay = 4 };
 
     struct Pictures {
@@ -70,9 +71,15 @@ public:
     // is known. Empty without a plugin.
     std::optional<QPointF> pointer();
     // Whether the position pointer() returns follows the motion, at most one report interval
-    // behind it.
-    bool isPointerCurrent() const { return connected_ && isListening() && pointer_.has_value(); }
-    // The spacing of motion reports the listeners need now, in seconds.
+    // behind it: the plugin reports every motion, or the last report was of a rest.
+    bool isPointerCurrent() const {
+        return connected_ && isListening() && pointer_.has_value() &&
+               (sentEveryMotion_ || pointerResting_);
+    }
+    // Whether the plugin is asked for every motion, or only where the pointer starts and stops.
+    bool reportsEveryMotion() const { return listeners_ != unsigned(Listener::overlay); }
+    // The spacing of motion reports the listeners need now, or with only rests reported, the
+    // stillness that makes one, in seconds.
     double reportInterval() const;
 
     void setPictures(Pictures pictures);
@@ -93,9 +100,9 @@ public:
 
 signals:
     void connectedChanged(bool connected);
-    // A checked position from the plugin, while listening, and the seconds since the cursor
-    // got there.
-    void pointerMoved(QPointF position, double age);
+    // A checked position from the plugin, while listening, the seconds since the cursor got
+    // there, and whether it rests there (reported only while not every motion is).
+    void pointerMoved(QPointF position, double age, bool resting);
     void shortcutPressed();
     // The plugin showed the cursor again by itself (it reset, or went away) while it was
     // meant to be hidden; isCursorHidden() is false again.
@@ -104,7 +111,7 @@ signals:
     void problemChanged(const QString& problem);
 
 private slots:
-    void handlePointerMoved(double x, double y, double age);
+    void handlePointerMoved(double x, double y, double age, bool resting);
     void handleShortcutPressed();
     void handleReset(const QString& reason);
     void ignoreReply() {}
@@ -136,7 +143,9 @@ private:
     unsigned listeners_ = 0;
     bool sentListening_ = false;
     double sentInterval_ = 0.0;
+    bool sentEveryMotion_ = true;
     std::optional<QPointF> pointer_;
+    bool pointerResting_ = false;
     Pictures pictures_;
     quint32 serial_ = 0;
     Overlay overlay_;

@@ -16,10 +16,10 @@ class CompositorBridge;
 // setting and output scale, and go over the bus once; after that only the overlay's state
 // does: where, how big (the plugin scales the pictures), how opaque. While it follows the
 // pointer, the plugin puts the pictures at its own cursor in every frame, and the surface
-// hears of the motion to answer the engine's questions about it: only when the pointer stops
-// matters then, which each report's age tells, up to the reports' spacing. The plugin
-// sees every move, a program's too, so there is nothing to check on a timer, and no sampling
-// to hold.
+// hears where the pointer starts and stops moving to answer the engine's questions about it:
+// only when the pointer stops matters then, which the rest's report tells. The plugin sees
+// every move, a program's too, so there is nothing to check on a timer, and the engine's
+// samples may pause until the pointer rests.
 class WaylandOverlaySurface final : public OverlaySurface {
 public:
     explicit WaylandOverlaySurface(CompositorBridge& bridge);
@@ -42,11 +42,15 @@ public:
     bool followsPointer() const override { return offset_.has_value(); }
     std::optional<Duration> sinceFollowedMotion() const override;
     void setFollowsProgramMoves(std::optional<Duration>) override {}
-    bool holdSampling(std::function<void(Duration)>) override { return false; }
+    bool holdSampling(std::function<void(Duration)> handBack) override;
 
 private:
     void renderPictures();
-    void handlePointerMoved(QPointF layoutPosition, double age);
+    void handlePointerMoved(QPointF layoutPosition, double age, bool resting);
+    // Whether the pointer moves now, as far as the plugin has told: it reports only where the
+    // pointer starts and stops.
+    bool isMovingUntold() const;
+    void handBackSampling();
     void stopFollowing();
     void sendState();
 
@@ -67,6 +71,11 @@ private:
     // Since the report of the last followed motion, which came `followedAge_` after it.
     QElapsedTimer sinceFollowed_;
     double followedAge_ = 0.0;
+    // From the plugin's last report while following: no rest since, and whether the pointer
+    // moved since the last rest.
+    bool moving_ = false;
+    bool movedSinceRest_ = false;
+    std::function<void(Duration)> handBack_;
 };
 
 }  // namespace spotlark

@@ -1,8 +1,8 @@
 """Spotlark's Wayland platform pieces against a stand-in compositor plugin on a private
 session bus: the greeting and its version check, the state sent again when the plugin comes
 back or resets, KeepAlive only while the cursor is hidden or the overlay shown, silence at rest,
-the conversion to the engine's coordinates, the spacing of motion reports asked for and their
-age, and the refusal of bad signals."""
+the conversion to the engine's coordinates, the motion reports asked for and what their ages and
+rests tell, the engine's samples held until the pointer rests, and the refusal of bad signals."""
 
 import math
 import os
@@ -26,10 +26,13 @@ from standin import (APP_ID, GnomeShellExtensions, HELLO, IFACE, KWinEffects, Pl
                      REFUSED_SHORTCUT, UNSUPPORTED, bus_of)
 
 QUIET = 1.0
-# The spacing of motion reports Spotlark asks for: for the engine's looks, and while the plugin
-# alone keeps the overlay on the pointer.
+# What Spotlark asks the plugin to report: every motion, this far apart, for the engine's looks;
+# and while the plugin alone keeps the overlay on the pointer, only where it starts moving and
+# where it rests, after this long a stillness.
 FINE = 0.008
-FOLLOWING = 0.03
+REST = 0.03
+EVERY_MOTION = [True, FINE, True]
+RESTS = [True, REST, False]
 KEYCODE_L = 46
 CONTROL_ALT = 4 | 8
 KEYCODE_DELETE = 119
@@ -46,6 +49,8 @@ class Driver:
         self.log = Lines(self.process.stderr)
         screen = self.out.expect(r"^screen ").split()[1:]
         self.screen = [float(v) for v in screen]
+        # Where the engine's y, up from the screen's bottom, starts.
+        self.bottom = int(self.screen[3])
         self.out.expect(r"^ready$")
 
     def send(self, command):
@@ -55,6 +60,10 @@ class Driver:
     def ask(self, command, answer):
         self.send(command)
         return self.out.expect(answer)
+
+    def number(self, pattern):
+        """The number that ends the next line matching pattern."""
+        return float(self.out.expect(pattern).split()[-1])
 
     def start(self):
         return self.ask("start", r"^started ") == "started true"
@@ -93,7 +102,7 @@ def greeting_and_loading():
         plugin = Plugin(desktop)
         driver = Driver(desktop)
         assert driver.start()
-        assert plugin.calls("Hello")[0][1] == [2]
+        assert plugin.calls("Hello")[0][1] == [3]
         assert ("loadEffect", ["spotlark"]) in kwin.calls()
         assert driver.ask("status", r"^status") == "status "
         bus = bus_of(desktop)
@@ -145,7 +154,8 @@ def greeting_and_loading():
 
 
 def version_refused():
-    for hello in (UNSUPPORTED, 'ret = (dbus.UInt32(3), "Future", "9.0")',
+    for hello in (UNSUPPORTED, 'ret = (dbus.UInt32(2), "Past", "0.9")',
+                  'ret = (dbus.UInt32(4), "Future", "9.0")',
                   'ret = (dbus.String("1"), "Odd", "1.0.0")'):
         with Desktop() as desktop:
             desktop.start_bus("session")
@@ -208,7 +218,7 @@ def state_sent_again():
         wait_until(lambda: plugin.calls("SetShortcut"), what="the state sent again")
         methods = [c[0] for c in plugin.calls()]
         assert methods[0] == "Hello", methods
-        assert plugin.calls("SetListening")[-1][1] == [True, FINE]
+        assert plugin.calls("SetListening")[-1][1] == EVERY_MOTION
         serial, scale, period, frames = plugin.calls("SetPictures")[-1][1]
         assert len(frames) == 3 and frames[0][:3] == (8, 8, 32) and len(frames[0][3]) == 256
         assert math.isclose(period, 1 / 30) and scale == 1.0
@@ -226,7 +236,7 @@ def state_sent_again():
         plugin.emit("Reset", "s", "Spotlark stopped answering")
         driver.out.expect(r"^restored$")
         wait_until(lambda: plugin.calls("SetShortcut"), what="the state sent after Reset")
-        assert plugin.calls("SetListening")[-1][1] == [True, FINE]
+        assert plugin.calls("SetListening")[-1][1] == EVERY_MOTION
         assert plugin.calls("SetOverlay")[-1][1][0] is True
         assert plugin.calls("SetPictures")
         assert "Spotlark stopped answering" in "\n".join(driver.log.drain(0.5))
@@ -268,7 +278,7 @@ def silent_at_rest():
         owner = bus_of(desktop).get_name_owner(APP_ID)
         driver.send("watch")
         driver.ask("position", r"^position ")
-        plugin.emit("PointerMoved", "ddd", 5.0, 5.0, 0.0)
+        plugin.emit("PointerMoved", "dddb", 5.0, 5.0, 0.0, False)
         driver.out.expect(r"^sampled ")
         # Listening, the pointer resting: a second after the last sample, nothing at all.
         time.sleep(1.5)
@@ -304,12 +314,12 @@ def coordinates_and_bad_signals():
         assert plugin.calls("GetPointer")
         driver.send("watch")
         wait_until(lambda: plugin.calls("SetListening"), what="listening")
-        plugin.emit("PointerMoved", "ddd", 10.0, 20.0, 0.0)
+        plugin.emit("PointerMoved", "dddb", 10.0, 20.0, 0.0, False)
         driver.out.expect(r"^rawMotion$")
         assert driver.out.expect(r"^sampled ") == f"sampled 10 {bottom - 20}"
-        plugin.emit("PointerMoved", "ddd", 10.0, 20.0, 0.0)
+        plugin.emit("PointerMoved", "dddb", 10.0, 20.0, 0.0, False)
         assert driver.out.expect(r"^sampled|^rawMotion") == f"sampled 10 {bottom - 20}"
-        plugin.emit("PointerMoved", "ddd", -30.5, 700.25, 0.004)
+        plugin.emit("PointerMoved", "dddb", -30.5, 700.25, 0.004, False)
         driver.out.expect(r"^rawMotion$")
         assert driver.out.expect(r"^sampled ") == f"sampled -30.5 {bottom - 700.25:g}"
         # Listening, the pointer source takes the last report without asking.
@@ -317,17 +327,23 @@ def coordinates_and_bad_signals():
         assert driver.ask("position", r"^position ") == f"position -30.5 {bottom - 700.25:g}"
         assert not plugin.calls("GetPointer")
 
-        for signature, args in (("ddd", (math.nan, 1.0, 0.0)), ("ddd", (1.0, math.inf, 0.0)),
-                                ("ddd", (1e300, 1.0, 0.0)), ("ddd", (1.0, 2.0, math.nan)),
-                                ("ddd", (1.0, 2.0, -0.001)), ("ddd", (1.0, 2.0, 1e9)),
-                                ("ddd", (1.0, 2.0, math.inf)), ("dd", (1.0, 2.0)),
-                                ("ii", (1, 2)), ("s", ("1 2",)), ("dddd", (1.0, 2.0, 0.0, 0.0))):
+        for signature, args in (("dddb", (math.nan, 1.0, 0.0, False)),
+                                ("dddb", (1.0, math.inf, 0.0, True)),
+                                ("dddb", (1e300, 1.0, 0.0, False)),
+                                ("dddb", (1.0, 2.0, math.nan, False)),
+                                ("dddb", (1.0, 2.0, -0.001, True)),
+                                ("dddb", (1.0, 2.0, 1e9, True)),
+                                ("dddb", (1.0, 2.0, math.inf, False)),
+                                ("ddd", (1.0, 2.0, 0.0)), ("dd", (1.0, 2.0)), ("ii", (1, 2)),
+                                ("s", ("1 2",)), ("dddd", (1.0, 2.0, 0.0, 0.0)),
+                                ("dddi", (1.0, 2.0, 0.0, 1))):
             plugin.emit("PointerMoved", signature, *args)
         # Another connection sending the plugin's signal is not the plugin.
         impostor = bus_of(desktop)
         message = dbus.lowlevel.SignalMessage("/example/spotlark/CompositorBridge",
                                               IFACE, "PointerMoved")
-        message.append(dbus.Double(1.0), dbus.Double(2.0), dbus.Double(0.0), signature="ddd")
+        message.append(dbus.Double(1.0), dbus.Double(2.0), dbus.Double(0.0), dbus.Boolean(False),
+                       signature="dddb")
         impostor.send_message(message)
         message = dbus.lowlevel.SignalMessage("/example/spotlark/CompositorBridge",
                                               IFACE, "ShortcutPressed")
@@ -335,47 +351,136 @@ def coordinates_and_bad_signals():
         driver.quiet("bad signals")
         assert driver.ask("position", r"^position ") == f"position -30.5 {bottom - 700.25:g}"
         assert driver.process.poll() is None
-        plugin.emit("PointerMoved", "ddd", 1.0, 2.0, 0.0)
+        plugin.emit("PointerMoved", "dddb", 1.0, 2.0, 0.0, False)
         driver.out.expect(r"^rawMotion$")
         driver.quit()
 
 
-def report_spacing_and_age():
+def listening(plugin):
+    calls = plugin.calls("SetListening")
+    return calls[-1][1] if calls else None
+
+
+def what_is_reported():
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        plugin, driver = connected(desktop)
+        # The plugin alone keeps the overlay on the pointer: only its starts and rests matter.
+        driver.send("follow")
+        wait_until(lambda: listening(plugin) == RESTS, what="rests reported")
+        # Anybody looking at each motion as well wants every motion, until done.
+        driver.send("watch")
+        wait_until(lambda: listening(plugin) == EVERY_MOTION, what="the monitor's reports")
+        driver.send("unwatch")
+        wait_until(lambda: listening(plugin) == RESTS, what="rests reported again")
+        driver.ask("position", r"^position ")
+        wait_until(lambda: listening(plugin) == EVERY_MOTION, what="the pointer source's reports")
+        wait_until(lambda: listening(plugin) == RESTS, what="the samples' end")
+        driver.send("unfollow")
+        wait_until(lambda: listening(plugin)[0] is False, what="not listening")
+        assert driver.ask("since", r"^since ") == "since none"
+        driver.quit()
+
+
+def motion_while_following():
+    with Desktop() as desktop:
+        desktop.start_bus("session")
+        plugin, driver = connected(desktop)
+        bottom = driver.bottom
+
+        def followed():
+            return driver.number(r"^followed ")
+
+        def since():
+            driver.send("since")
+            return driver.number(r"^since ")
+
+        def position():
+            return driver.ask("position", r"^position ")
+
+        driver.send("follow")
+        wait_until(lambda: listening(plugin) == RESTS, what="rests reported")
+        # Moving, and no rest told: the pointer moved within the last interval, however long
+        # it has been on its way, and only the plugin knows where it is now.
+        plugin.emit("PointerMoved", "dddb", 41.0, 50.0, 0.0, False)
+        assert followed() == REST
+        time.sleep(0.2)
+        assert since() == REST
+        plugin.set_pointer(70.0, 50.0)
+        plugin.clear()
+        assert position() == f"position 70 {bottom - 50}"
+        assert plugin.calls("GetPointer")
+        wait_until(lambda: listening(plugin) == RESTS, what="the samples' end")
+        # A rest tells when the pointer stopped, however late it comes.
+        plugin.emit("PointerMoved", "dddb", 43.0, 50.0, 0.3, True)
+        assert 0.3 <= followed() < 0.4
+        plugin.clear()
+        assert position() == f"position 43 {bottom - 50}"
+        assert not plugin.calls("GetPointer"), "asked where a resting pointer is"
+        wait_until(lambda: listening(plugin) == RESTS, what="the samples' end")
+        # A rest told again, without motion between, is no motion.
+        plugin.emit("PointerMoved", "dddb", 43.0, 50.0, 0.05, True)
+        assert followed() >= 0.3
+        # The pointer came back to where it started moving: its rest still counts.
+        plugin.emit("PointerMoved", "dddb", 44.0, 50.0, 0.0, False)
+        followed()
+        time.sleep(0.3)
+        plugin.emit("PointerMoved", "dddb", 44.0, 50.0, 0.1, True)
+        assert 0.1 <= followed() < 0.2
+
+        # Every motion reported: a report is as old as it says, up to one interval; an older
+        # one was held up on the way.
+        driver.send("watch")
+        wait_until(lambda: listening(plugin) == EVERY_MOTION, what="the monitor's reports")
+        for x, age, least, most in ((45.0, 0.005, 0.005, FINE + 0.005),
+                                    (46.0, 0.3, FINE, 0.05), (47.0, 0.0, 0.0, 0.01)):
+            plugin.emit("PointerMoved", "dddb", x, 50.0, age, False)
+            value = followed()
+            assert least <= value < most, (age, value)
+        # The same position again is no motion: the last one still counts.
+        time.sleep(0.2)
+        plugin.emit("PointerMoved", "dddb", 47.0, 50.0, 0.0, False)
+        assert followed() >= 0.2
+        driver.quit()
+
+
+def sampling_held_until_rest():
     with Desktop() as desktop:
         desktop.start_bus("session")
         plugin, driver = connected(desktop)
 
-        def spacing():
-            calls = plugin.calls("SetListening")
-            return calls[-1][1] if calls else None
+        def handed_back():
+            return driver.number(r"^handed back ")
 
-        # The plugin alone keeps the overlay on the pointer: reports may come far apart.
-        driver.send("follow")
-        wait_until(lambda: spacing() == [True, FOLLOWING], what="following's spacing")
-        # Anybody looking at each motion as well wants them close together, until done.
-        driver.send("watch")
-        wait_until(lambda: spacing() == [True, FINE], what="the monitor's spacing")
-        driver.send("unwatch")
-        wait_until(lambda: spacing() == [True, FOLLOWING], what="following's spacing again")
-        driver.ask("position", r"^position ")
-        wait_until(lambda: spacing() == [True, FINE], what="the pointer source's spacing")
-        wait_until(lambda: spacing() == [True, FOLLOWING], what="the samples' end")
+        def start_moving(x):
+            driver.send("follow")
+            wait_until(lambda: listening(plugin) == RESTS, what="rests reported")
+            plugin.emit("PointerMoved", "dddb", x, 50.0, 0.0, False)
+            driver.out.expect(r"^followed ")
+            assert driver.ask("hold", r"^held ") == "held true"
 
-        # A report sent a while after the motion it tells of: the motion is as old as it says,
-        # up to one interval; an older report was held up on the way.
-        for x, age, least, most in ((40.0, 0.02, 0.02, FOLLOWING), (41.0, 0.3, FOLLOWING, 0.1),
-                                    (42.0, 0.0, 0.0, 0.01)):
-            plugin.emit("PointerMoved", "ddd", x, 50.0, age)
-            since = float(driver.out.expect(r"^followed ").split()[1])
-            assert least <= since < most, (age, since)
-        # The same position again is no motion: the last one still counts.
-        time.sleep(0.2)
-        plugin.emit("PointerMoved", "ddd", 42.0, 50.0, 0.0)
-        assert float(driver.out.expect(r"^followed ").split()[1]) >= 0.2
+        # Held while the pointer moves, and handed back with its rest.
+        start_moving(50.0)
+        driver.quiet("moving")
+        plugin.emit("PointerMoved", "dddb", 52.0, 50.0, 0.2, True)
+        assert 0.2 <= handed_back() < 0.3
+        # Resting, there is nothing to hold.
+        assert driver.ask("hold", r"^held ") == "held false"
 
+        # Following stops: handed back at once, and the overlay stays where the pointer is now.
+        plugin.emit("PointerMoved", "dddb", 53.0, 50.0, 0.0, False)
+        driver.out.expect(r"^followed ")
+        assert driver.ask("hold", r"^held ") == "held true"
+        plugin.set_pointer(80.0, 90.0)
         driver.send("unfollow")
-        wait_until(lambda: spacing()[0] is False, what="not listening")
-        assert driver.ask("since", r"^since ") == "since none"
+        assert handed_back() == REST
+        assert driver.ask("frame", r"^frame ") == f"frame 80 {driver.bottom - 90}"
+
+        # The plugin goes away: no rest will come.
+        start_moving(60.0)
+        plugin.stop()
+        driver.out.expect(r"^connected false$")
+        handed_back()
         driver.quit()
 
 
@@ -411,7 +516,7 @@ if __name__ == "__main__":
     for case in (greeting_and_loading, version_refused, slow_plugin_greeted_again,
                  state_sent_again,
                  keep_alive_only_while_needed, silent_at_rest, coordinates_and_bad_signals,
-                 report_spacing_and_age, shortcuts):
+                 what_is_reported, motion_while_following, sampling_held_until_rest, shortcuts):
         if only and case.__name__ not in only:
             continue
         print(f"== {case.__name__}", flush=True)

@@ -25,10 +25,13 @@ except ImportError as missing:
 from desktop import Desktop, Lines, wait_until  # noqa: E402
 from standin import APP_ID, IFACE, MOCK, PATH, PLUGIN, Plugin, bus_of  # noqa: E402
 
-# The spacing of motion reports Spotlark asks for: for the engine's looks, and while the plugin
-# alone keeps the overlay on the pointer.
+# What Spotlark asks the plugin to report: every motion, this far apart, for the engine's looks;
+# and while the plugin alone keeps the overlay on the pointer, only where it starts moving and
+# where it rests, after this long a stillness.
 FINE = 0.008
-FOLLOWING = 0.03
+REST = 0.03
+EVERY_MOTION = [True, FINE, True]
+RESTS = [True, REST, False]
 PREFERENCES = {
     "welcome.hasShownWelcome": True,
     "cursorOverlay.movementThreshold": 100,
@@ -55,34 +58,64 @@ def travel(plugin, start, steps, step):
     x, y = start
     for _ in range(steps):
         x += step
-        plugin.emit("PointerMoved", "ddd", float(x), float(y), 0.0)
+        plugin.emit("PointerMoved", "dddb", float(x), float(y), 0.0, False)
         time.sleep(0.01)
     return x, y
 
 
 class Mover:
-    """Keeps reporting motion, one step every 10 ms, until stopped: the pointer never rests
-    meanwhile, however slowly the test looks."""
+    """Moves the pointer one step every 10 ms until stopped, so that it never rests meanwhile,
+    however slowly the test looks, and reports the motion as the plugin would: every step while
+    Spotlark asks for every motion, otherwise only the first step after a rest, and the rest."""
 
-    def __init__(self, desktop, start, step):
+    def __init__(self, desktop, plugin, start, step):
         self.position = start
         self.step = step
+        self.plugin = plugin
+        self.moving = threading.Event()
+        self.moving.set()
         self.stopping = threading.Event()
-        mock = dbus.Interface(bus_of(desktop).get_object(PLUGIN, PATH), MOCK)
-        self.thread = threading.Thread(target=self._run, args=(mock,))
+        self.mock = dbus.Interface(bus_of(desktop).get_object(PLUGIN, PATH), MOCK)
+        self.thread = threading.Thread(target=self._run)
         self.thread.start()
 
-    def _run(self, mock):
+    def _report(self, x, y, age, resting):
+        self.mock.EmitSignal(IFACE, "PointerMoved", "dddb",
+                             dbus.Array([dbus.Double(x), dbus.Double(y), dbus.Double(age),
+                                         dbus.Boolean(resting)], signature="v"))
+
+    def _run(self):
         x, y = self.position
+        told = False
         while not self.stopping.is_set():
+            if not self.moving.is_set():
+                # Still for the interval: a rest, told if only rests are.
+                time.sleep(REST)
+                if last(self.plugin, "SetListening") == RESTS:
+                    self._report(x, y, REST, True)
+                told = False
+                while not self.moving.wait(0.005) and not self.stopping.is_set():
+                    pass
+                continue
             x += self.step
-            mock.EmitSignal(IFACE, "PointerMoved", "ddd",
-                            dbus.Array([dbus.Double(x), dbus.Double(y), dbus.Double(0.0)],
-                                       signature="v"))
+            self.mock.SetPointerForTest(dbus.Double(x), dbus.Double(y))
             self.position = (x, y)
+            every_motion = (last(self.plugin, "SetListening") or [False, 0, True])[2]
+            if every_motion or not told:
+                self._report(x, y, 0.0, False)
+                told = True
             time.sleep(0.01)
 
+    def pause(self):
+        self.moving.clear()
+
+    def resume(self):
+        self.moving.set()
+
     def stop(self):
+        """Stops, once the rest is told."""
+        self.pause()
+        time.sleep(REST + 0.05)
         self.stopping.set()
         self.thread.join()
         return self.position
@@ -116,17 +149,25 @@ def arrow_follows_and_rests(binary):
         process, log = start_program(desktop, binary, "enlarge")
         log.expect(r"session backend: Wayland, through Spotlark's plugin in Stand-in 1.0")
         # The engine samples from the start: the plugin is asked to report motion.
-        wait_until(lambda: last(plugin, "SetListening") == [True, FINE], what="listening")
+        wait_until(lambda: last(plugin, "SetListening") == EVERY_MOTION, what="listening")
 
-        mover = Mover(desktop, (200, 300), 5)
+        mover = Mover(desktop, plugin, (200, 300), 5)
         wait_until(lambda: (last(plugin, "SetOverlay") or [False])[0], what="the overlay shown")
-        # While the plugin keeps the arrow on the pointer, Spotlark only waits for the stop:
-        # reports far apart do.
-        wait_until(lambda: last(plugin, "SetListening") == [True, FOLLOWING],
-                   what="reports far apart while following")
-        # While shown, the plugin hears from Spotlark every 0.25 s.
+        # While the plugin keeps the arrow on the pointer, Spotlark only waits for the stop.
+        wait_until(lambda: last(plugin, "SetListening") == RESTS,
+                   what="only rests reported while following")
+        # While shown, the plugin hears from Spotlark every 0.25 s; moving on and on without a
+        # report meanwhile, the arrow stays.
+        overlays = len(plugin.calls("SetOverlay"))
         before = len(plugin.calls("KeepAlive"))
-        wait_until(lambda: len(plugin.calls("KeepAlive")) >= before + 3, what="KeepAlive")
+        wait_until(lambda: len(plugin.calls("KeepAlive")) >= before + 4, what="KeepAlive")
+        # A pause shorter than the arrow's rest, and on the move again for a while.
+        mover.pause()
+        time.sleep(0.08)
+        mover.resume()
+        time.sleep(0.6)
+        while_moving = plugin.calls("SetOverlay")[overlays:]
+        assert all(c[1][0] for c in while_moving), while_moving
         x, y = mover.stop()
         serial, scale, period, frames = last(plugin, "SetPictures")
         assert len(frames) == 1 and frames[0][:2] == (48, 72) and period == 0.0, frames[0][:3]
@@ -146,7 +187,7 @@ def arrow_follows_and_rests(binary):
         wait_until(lambda: last(plugin, "SetOverlay")[0] is False, what="the overlay gone")
         wait_until(lambda: last(plugin, "SetCursorHidden") == [False], what="the cursor shown")
         # Shrinking, and after, the engine looks at each motion again.
-        assert last(plugin, "SetListening") == [True, FINE]
+        assert last(plugin, "SetListening") == EVERY_MOTION
         # Into the tip where the pointer stopped, which only the plugin's reports told.
         states = [c[1] for c in plugin.calls("SetOverlay")]
         last_followed = max(i for i, s in enumerate(states) if s[0] and s[2])
@@ -185,7 +226,7 @@ def halo_cycle(binary):
         plugin.set_pointer(400.0, 400.0)
         process, log = start_program(desktop, binary, "haloRing")
         log.expect(r"session backend: Wayland")
-        wait_until(lambda: last(plugin, "SetListening") == [True, FINE], what="listening")
+        wait_until(lambda: last(plugin, "SetListening") == EVERY_MOTION, what="listening")
         travel(plugin, (400, 400), 30, 5)
         wait_until(lambda: (last(plugin, "SetOverlay") or [False])[0], what="the halo shown")
         serial, scale, period, frames = last(plugin, "SetPictures")

@@ -17,9 +17,9 @@ APP_ID = "example.spotlark.Spotlark"
 MOCK = "org.freedesktop.DBus.Mock"
 KWIN = "org.kde.KWin"
 
-HELLO = 'ret = (dbus.UInt32(2), "Stand-in 1.0", "1.0.0")'
-UNSUPPORTED = ('raise dbus.exceptions.DBusException("bridge version 3 only", '
-               'name="example.spotlark.CompositorBridge2.Error.UnsupportedVersion")')
+HELLO = 'ret = (dbus.UInt32(3), "Stand-in 1.0", "1.0.0")'
+UNSUPPORTED = ('raise dbus.exceptions.DBusException("bridge version 4 only", '
+               'name="example.spotlark.CompositorBridge3.Error.UnsupportedVersion")')
 
 
 def bus_of(desktop):

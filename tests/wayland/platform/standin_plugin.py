@@ -18,7 +18,7 @@ from gi.repository import GLib
 
 PLUGIN = "example.spotlark.CompositorBridge"
 PATH = "/example/spotlark/CompositorBridge"
-IFACE = "example.spotlark.CompositorBridge2"
+IFACE = "example.spotlark.CompositorBridge3"
 MOCK = "org.freedesktop.DBus.Mock"
 REFUSED_SHORTCUT = "<Control><Alt>Delete"
 
@@ -47,9 +47,9 @@ class Plugin(dbus.service.Object):
         self.record("GetPointer")
         return self.pointer
 
-    @dbus.service.method(IFACE, in_signature="bd")
-    def SetListening(self, listening, interval):
-        self.record("SetListening", listening, interval)
+    @dbus.service.method(IFACE, in_signature="bdb")
+    def SetListening(self, listening, interval, every_motion):
+        self.record("SetListening", listening, interval, every_motion)
 
     @dbus.service.method(IFACE, in_signature="udda(iiiay)")
     def SetPictures(self, serial, scale, period, frames):

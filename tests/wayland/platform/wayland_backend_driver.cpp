@@ -138,6 +138,13 @@ int main(int argc, char** argv) {
             surface.setFollowsPointer(QPointF(0, 0));
         } else if (command == "unfollow") {
             surface.setFollowsPointer(std::nullopt);
+        } else if (command == "hold") {
+            const bool held = surface.holdSampling(
+                [](Duration since) { say("handed back " + number(since)); });
+            say(held ? "held true" : "held false");
+        } else if (command == "frame") {
+            const QRectF frame = surface.frame();
+            say("frame " + number(frame.x()) + " " + number(frame.y()));
         } else if (command == "since") {
             const std::optional<Duration> since = surface.sinceFollowedMotion();
             say(since ? "since " + number(*since) : "since none");
