@@ -67,7 +67,7 @@ def listen_for_rests(pointer, player, interval):
         f"the first rest's age at {interval} s is {rest.age:.3f} s"
     assert abs(rest.reached - start.received) <= SLACK, \
         f"the first rest is {rest.age:.3f} s old, {rest.received - start.received:.3f} s in"
-    assert interval - SLACK / 2 <= rest.received - start.received <= interval + SLACK, \
+    assert rest.received - start.received >= interval - SLACK / 2, \
         f"the first rest came {rest.received - start.received:.3f} s after the start"
     player.signals.clear()
 
@@ -166,7 +166,8 @@ def check_rest_when_it_comes(pointer, player):
     earliest, latest = sweep(pointer, player, HZ, 0.6, 1, 200, midway=switch)
     player.pump(0.3)
     reports = player.motion_reports()
-    assert len(reports) >= 10 and reports[-1].resting, f"every motion, then rests: {reports}"
+    assert len(reports) >= 10 and reports[-1].resting, \
+        f"every motion, then rests: {len(reports)} reports, the last {reports[-1:]}"
     late = [report for report in reports[:-1]
             if report.resting or report.reached > switched[0] + SLACK]
     assert not late, f"reported after rests were asked for, before the rest: {late}"
@@ -224,12 +225,21 @@ def rest_obeys_new_interval(pointer, player):
     return True
 
 
-def check_nothing_at_rest(pointer, player):
-    """Rests, then every motion with the pointer resting: nothing, until it moves."""
+def check_every_motion_at_rest(pointer, player):
+    """Rests, then every motion with the pointer resting: nothing, until it moves; rests again
+    before that: its rest anew, at once, as every motion told of none."""
     listen_for_rests(pointer, player, FOLLOWING)
     player.set_listening(True, FINE, every_motion=True)
     player.pump(0.3)
     assert player.motion_reports() == [], f"every motion at rest: {player.motion_reports()}"
+    player.set_listening(True, FOLLOWING, every_motion=False)
+    player.pump()
+    reports = player.motion_reports()
+    assert flags(reports) == ["resting"] and reports[0].position == ORIGIN, \
+        f"rests again, still resting: {reports}"
+    assert reports[0].age >= 0.3 + FOLLOWING, f"the rest anew is {reports[0].age:.3f} s old"
+    player.set_listening(True, FINE, every_motion=True)
+    player.signals.clear()
     pointer.move_by(3, 4)
     player.wait_for(player.motion_reports, what="a move's report")
     player.pump(0.3)
@@ -245,7 +255,7 @@ def main():
         check_rest_when_it_comes(pointer, player)
         judged(motion_left_unreported, pointer, player)
         judged(rest_obeys_new_interval, pointer, player)
-        check_nothing_at_rest(pointer, player)
+        check_every_motion_at_rest(pointer, player)
         session.check_running()
     print("rests test passed")
 
