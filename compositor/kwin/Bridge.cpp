@@ -16,20 +16,18 @@ using namespace std::chrono_literals;
 
 const QString busName = QStringLiteral("example.spotlark.CompositorBridge");
 const QString objectPath = QStringLiteral("/example/spotlark/CompositorBridge");
-const QString interfaceName = QStringLiteral("example.spotlark.CompositorBridge2");
+const QString interfaceName = QStringLiteral("example.spotlark.CompositorBridge3");
 const QString accessDenied = interfaceName + QStringLiteral(".Error.AccessDenied");
 const QString invalidArgument = interfaceName + QStringLiteral(".Error.InvalidArgument");
 const QString unsupportedVersion = interfaceName + QStringLiteral(".Error.UnsupportedVersion");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString introspectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
 
-constexpr quint32 bridgeVersion = 2;
-// Until Spotlark names one in SetListening, which it must do to hear of any motion.
-constexpr auto firstMotionInterval = 8ms;
+constexpr quint32 bridgeVersion = 3;
 // Spotlark calls at least every 0.25 s while it keeps the cursor hidden or the overlay shown.
 constexpr auto keepAliveLimit = 1000ms;
 
-const char *const introspection = R"xml(  <interface name="example.spotlark.CompositorBridge2">
+const char *const introspection = R"xml(  <interface name="example.spotlark.CompositorBridge3">
     <method name="Hello">
       <arg name="clientVersion" type="u" direction="in"/>
       <arg name="version" type="u" direction="out"/>
@@ -43,6 +41,7 @@ const char *const introspection = R"xml(  <interface name="example.spotlark.Comp
     <method name="SetListening">
       <arg name="listening" type="b" direction="in"/>
       <arg name="interval" type="d" direction="in"/>
+      <arg name="everyMotion" type="b" direction="in"/>
     </method>
     <method name="SetPictures">
       <arg name="serial" type="u" direction="in"/>
@@ -79,6 +78,7 @@ const char *const introspection = R"xml(  <interface name="example.spotlark.Comp
       <arg name="x" type="d"/>
       <arg name="y" type="d"/>
       <arg name="age" type="d"/>
+      <arg name="resting" type="b"/>
     </signal>
     <signal name="ShortcutPressed"/>
     <signal name="Reset">
@@ -93,7 +93,7 @@ const QHash<QString, QString> &signatures()
     static const QHash<QString, QString> table{
         {QStringLiteral("Hello"), QStringLiteral("u")},
         {QStringLiteral("GetPointer"), QString()},
-        {QStringLiteral("SetListening"), QStringLiteral("bd")},
+        {QStringLiteral("SetListening"), QStringLiteral("bdb")},
         {QStringLiteral("SetPictures"), QStringLiteral("udda(iiiay)")},
         {QStringLiteral("SetOverlay"), QStringLiteral("bubddddd")},
         {QStringLiteral("SetCursorHidden"), QStringLiteral("b")},
@@ -111,12 +111,12 @@ Bridge::Bridge(BridgeTarget &target, BridgeIdentity identity, QObject *parent)
     , m_target(target)
     , m_identity(std::move(identity))
     , m_bus(QDBusConnection::sessionBus())
-    , m_motion(firstMotionInterval,
-               [this](const QPointF &position, MotionCoalescer::Clock::duration age) {
-                   emitSignal(QStringLiteral("PointerMoved"),
-                              {position.x(), position.y(),
-                               std::chrono::duration<double>(age).count()});
-               })
+    , m_motion([this](const QPointF &position, MotionCoalescer::Clock::duration age,
+                      bool resting) {
+        emitSignal(QStringLiteral("PointerMoved"),
+                   {position.x(), position.y(), std::chrono::duration<double>(age).count(),
+                    resting});
+    })
 {
     m_keepAlive.setSingleShot(true);
     m_keepAlive.setInterval(keepAliveLimit);
@@ -269,15 +269,18 @@ Bridge::Outcome Bridge::setListening(const QVariantList &arguments)
     QString error;
     if (!parseMotionInterval(arguments.at(1).toDouble(), interval, error))
         return Refusal{invalidArgument, error};
-    m_motion.setInterval(interval);
     const bool listening = arguments.at(0).toBool();
-    // Only turning it on reports at once; a new interval alone sends nothing by itself.
+    const bool everyMotion = arguments.at(2).toBool();
+    // Only turning it on reports at once; a new interval or way of reporting goes by the rules
+    // of MotionCoalescer::change.
+    if (listening && m_listening)
+        m_motion.change(interval, everyMotion);
     if (listening == m_listening)
         return QVariantList();
     m_listening = listening;
     m_target.setListening(listening);
     if (listening)
-        m_motion.reportNow(m_target.cursorPosition());
+        m_motion.start(m_target.cursorPosition(), interval, everyMotion);
     else
         m_motion.stop();
     return QVariantList();

@@ -17,8 +17,8 @@ constexpr double maxPeriod = 10;
 constexpr double maxOverlaySide = 2048;
 constexpr double maxCoordinate = 100000;
 constexpr double maxAnchorSide = 10000;
-// SetListening's interval; with a longer one a pause shorter than the overlay's 0.15 s rest
-// could pass for a stop.
+// SetListening's interval; the longest keeps the report of a rest well inside the overlay's
+// 0.15 s rest.
 constexpr double minMotionInterval = 0.008;
 constexpr double maxMotionInterval = 0.075;
 

@@ -49,8 +49,8 @@ bool checkOverlay(const Overlay &overlay, std::optional<quint32> knownSerial, QS
 // Parses PlaceNextWindow's anchor into whole units; on a refusal returns false and sets `error`.
 bool parseAnchor(double x, double y, double width, double height, QRect &anchor, QString &error);
 
-// Parses SetListening's interval, the least time between two motion reports; on a refusal
-// returns false and sets `error`.
+// Parses SetListening's interval, the least time between two reports of every motion or the
+// time without motion that makes a rest; on a refusal returns false and sets `error`.
 bool parseMotionInterval(double seconds, std::chrono::nanoseconds &interval, QString &error);
 
 } // namespace Spotlark::KWinBridge

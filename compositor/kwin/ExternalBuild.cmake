@@ -1,7 +1,8 @@
 # Builds Spotlark's KWin effect beside Spotlark when KWin's development files are installed.
 # It is a project of its own (KWin 5 effects are Qt 5 plugins), built from here; its build folder
 # makes its own Debian package.
-# Sets SPOTLARK_KWIN_EFFECT_DIR to the folder the effect (and, with tests, the probe) is built in.
+# Sets SPOTLARK_KWIN_EFFECT_DIR to the folder the effect (and, with tests, the probe and the unit
+# test) is built in.
 find_path(SPOTLARK_KWIN_CONFIG_DIR NAMES KWinConfig.cmake KWinEffectsConfig.cmake
           PATH_SUFFIXES lib/${CMAKE_LIBRARY_ARCHITECTURE}/cmake/KWin
                         lib/${CMAKE_LIBRARY_ARCHITECTURE}/cmake/KWinEffects lib/cmake/KWin)
@@ -19,7 +20,7 @@ set(kwin_effect_options
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DSPOTLARK_APP_ID=${SPOTLARK_APP_ID}
     -DSPOTLARK_VERSION=${PROJECT_VERSION}
-    -DSPOTLARK_KWIN_PROBE=${BUILD_TESTING})
+    -DSPOTLARK_KWIN_TESTS=${BUILD_TESTING})
 foreach(launcher CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER)
     if(DEFINED ENV{${launcher}})
         list(APPEND kwin_effect_options -D${launcher}=$ENV{${launcher}})

@@ -1,7 +1,8 @@
-"""Spotlark's KWin effect reports pointer motion only while Spotlark listens, at once when
-listening starts, at most once per the interval Spotlark asks for and always with the last
-position of a burst, each report telling how long ago the pointer got there; a new interval
-sends nothing by itself and rules the next report. It answers where the pointer is."""
+"""Spotlark's KWin effect, asked for every motion, reports pointer motion only while Spotlark
+listens, at once when listening starts, at most once per the interval Spotlark asks for and
+always with the last position of a burst, each report telling how long ago the pointer got there
+and none telling of a rest; a new interval sends nothing by itself and rules the next report. It
+answers where the pointer is."""
 
 import os
 import sys
@@ -21,19 +22,15 @@ SLACK = 0.04
 
 
 def reports(player):
-    """(time of receipt, (x, y), age) of each PointerMoved received."""
-    return [(when, (float(x), float(y)), float(age))
-            for when, (x, y, age) in player.received("PointerMoved")]
+    """The reports of every motion received; none may tell of a rest."""
+    received = player.motion_reports()
+    assert not any(report.resting for report in received), \
+        f"a report of every motion tells of a rest: {received}"
+    return received
 
 
 def positions(player):
-    return [position for _, position, _ in reports(player)]
-
-
-def reached(report):
-    """When the report says the pointer got to its position, on the test's clock."""
-    when, _, age = report
-    return when - age
+    return [report.position for report in reports(player)]
 
 
 def check_introspection(player):
@@ -47,11 +44,11 @@ def check_introspection(player):
         member = interface.find(f"{kind}[@name='{name}']")
         return "".join(arg.get("type") for arg in member.findall("arg")
                        if arg.get("direction", "in") == "in")
-    assert signature("method", "SetListening") == "bd", signature("method", "SetListening")
-    assert signature("signal", "PointerMoved") == "ddd", signature("signal", "PointerMoved")
+    assert signature("method", "SetListening") == "bdb", signature("method", "SetListening")
+    assert signature("signal", "PointerMoved") == "dddb", signature("signal", "PointerMoved")
     version = bridge.Get(BRIDGE_INTERFACE, "Version",
                          dbus_interface="org.freedesktop.DBus.Properties")
-    assert version == 2, f"Version is {version}"
+    assert version == 3, f"Version is {version}"
 
 
 def move_twice(pointer, player, first, second):
@@ -68,10 +65,10 @@ def check_interval(pointer, player, interval):
     """A 1000 Hz sweep and a move just after a report, at `interval`, from not listening."""
     player.set_listening(False)
     player.signals.clear()
-    player.set_listening(True, interval)
+    player.set_listening(True, interval, every_motion=True)
     first = player.wait_for(lambda: reports(player), what="the first report")[0]
-    assert first[2] == 0, f"the report that starts listening is {first[2]} s old"
-    start = first[1]
+    assert first.age == 0, f"the report that starts listening is {first.age} s old"
+    start = first.position
 
     # 1500 moves alternating +3 and -3: they end where they started.
     player.signals.clear()
@@ -80,15 +77,16 @@ def check_interval(pointer, player, interval):
     received = reports(player)
     count = len(received)
     assert count >= 1.5 / interval / 3, f"only {count} reports of 1500 moves at {interval} s"
-    span = received[-1][0] - received[0][0]
+    span = received[-1].received - received[0].received
     assert count <= span / interval + 3, \
         f"{count} reports in {span:.3f} s: more than one per {interval} s"
-    assert received[-1][1] == start, f"the sweep's last report is {received[-1]}, not {start}"
+    assert received[-1].position == start, \
+        f"the sweep's last report is {received[-1]}, not {start}"
     for report in received:
-        assert 0 <= report[2] <= interval + SLACK, f"a report's age at {interval} s: {report}"
-    assert earliest - SLACK <= reached(received[-1]) <= latest + SLACK, \
+        assert 0 <= report.age <= interval + SLACK, f"a report's age at {interval} s: {report}"
+    assert earliest - SLACK <= received[-1].reached <= latest + SLACK, \
         (f"at {interval} s the last report says the pointer got there "
-         f"{reached(received[-1]) - latest:+.3f} s after the sweep's last move")
+         f"{received[-1].reached - latest:+.3f} s after the sweep's last move")
 
     # A move at once after a reported one waits for the interval; the age makes up for it.
     player.signals.clear()
@@ -96,11 +94,11 @@ def check_interval(pointer, player, interval):
     player.wait_for(lambda: positions(player)[-1:] == [start], what="the second move's report")
     received = reports(player)
     assert positions(player) == [(start[0] + 40, start[1]), start], received
-    assert received[1][0] - received[0][0] >= interval - SLACK / 2, \
-        f"at {interval} s two reports {received[1][0] - received[0][0]:.3f} s apart"
-    assert sent - SLACK <= reached(received[1]) <= arrived + SLACK, \
+    assert received[1].received - received[0].received >= interval - SLACK / 2, \
+        f"at {interval} s two reports {received[1].received - received[0].received:.3f} s apart"
+    assert sent - SLACK <= received[1].reached <= arrived + SLACK, \
         (f"at {interval} s the waiting report says the pointer got there "
-         f"{reached(received[1]) - arrived:+.3f} s after it did")
+         f"{received[1].reached - arrived:+.3f} s after it did")
 
 
 def check_interval_change(pointer, player):
@@ -118,9 +116,9 @@ def check_interval_change(pointer, player):
     move_twice(pointer, player, aside, here)
     player.wait_for(lambda: len(reports(player)) == 2, what="the reports of two moves")
     received = reports(player)
-    assert received[1][0] - received[0][0] >= 0.075 - SLACK / 2, \
+    assert received[1].received - received[0].received >= 0.075 - SLACK / 2, \
         (f"after the interval rose to 0.075 s two reports came "
-         f"{received[1][0] - received[0][0]:.3f} s apart")
+         f"{received[1].received - received[0].received:.3f} s apart")
 
     # A report waiting under 0.075 s goes out as the interval drops to 0.008 s, 8 ms having
     # passed since the last report: it is there by the time the call is answered.

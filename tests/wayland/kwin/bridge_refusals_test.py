@@ -41,7 +41,8 @@ def overlay(visible=True, serial=1, x=0.0, y=0.0, width=20.0, height=20.0, opaci
 # Each call and the error it must get.
 BAD_CALLS = [
     (("Hello", (dbus.UInt32(1),), "u"), ERROR + "UnsupportedVersion"),
-    (("Hello", (dbus.UInt32(3),), "u"), ERROR + "UnsupportedVersion"),
+    (("Hello", (dbus.UInt32(2),), "u"), ERROR + "UnsupportedVersion"),
+    (("Hello", (dbus.UInt32(4),), "u"), ERROR + "UnsupportedVersion"),
     (("Hello", (dbus.UInt32(0),), "u"), ERROR + "UnsupportedVersion"),
     (("Hello", ("1",), "s"), INVALID),
     (pictures(scale=-1.0), INVALID),
@@ -81,11 +82,15 @@ BAD_CALLS = [
     (("SetShortcut", ("<Control>NoSuchKey",), "s"), INVALID),
     (("SetCursorHidden", ("yes",), "s"), INVALID),
     (("SetListening", (True,), "b"), INVALID),  # the first version's call
+    (("SetListening", (True, 0.03), "bd"), INVALID),  # the second version's
+    (("SetListening", (True, 0.03, True, True), "bdbb"), INVALID),
 ]
 
 # Motion report intervals out of 0.008 to 0.075 s, the shortest last: applied by mistake, it
 # would show as a flood of reports.
 BAD_INTERVALS = [NAN, INF, -INF, -0.008, 0.0, 0.0079, 0.0751, 0.08, 1.0, 0.001]
+# How far the bus and a loaded machine may delay a rest beyond its interval.
+SLACK = 0.04
 
 
 def green_box(session):
@@ -96,13 +101,25 @@ def green_box(session):
 def refuse_intervals(player):
     for interval in BAD_INTERVALS:
         for listening in (True, False):
-            got = player.refusal("SetListening", listening, interval, signature="bd")
-            assert got == INVALID, f"SetListening({listening}, {interval}): {got}, not {INVALID}"
+            for every_motion in (True, False):
+                arguments = (listening, interval, every_motion)
+                got = player.refusal("SetListening", *arguments, signature="bdb")
+                assert got == INVALID, f"SetListening{arguments}: {got}, not {INVALID}"
+    # A call of the second version, which a plugin might take for a stop or every motion.
+    got = player.refusal("SetListening", False, 0.008, signature="bd")
+    assert got == INVALID, f"SetListening(False, 0.008) of the second version: {got}"
 
 
-def motion_reports(player):
-    return [tuple(float(v) for v in arguments[:2])
-            for _, arguments in player.received("PointerMoved")]
+def sweep_after_refusals(pointer, player, every_motion):
+    """Listens at the longest interval, refuses bad calls and sweeps the pointer; returns the
+    sweep's reports."""
+    player.set_listening(True, 0.075, every_motion=every_motion)
+    player.wait_for(player.motion_reports, what="a report as listening starts or changes")
+    refuse_intervals(player)
+    player.signals.clear()
+    sweep(pointer, player, 1000, 0.6, 3)
+    player.pump(0.3)
+    return player.motion_reports()
 
 
 def check_interval_refusals(session, pointer, player):
@@ -111,24 +128,25 @@ def check_interval_refusals(session, pointer, player):
     refuse_intervals(player)
     pointer.move_by(7, 3)
     player.pump(0.3)
-    assert motion_reports(player) == [], "a refused SetListening started listening"
+    assert player.motion_reports() == [], "a refused SetListening started listening"
 
-    # Listening at the longest interval: a refusal neither stops it nor changes the interval.
-    player.set_listening(True, 0.075)
-    player.wait_for(lambda: motion_reports(player), what="the report that starts listening")
-    refuse_intervals(player)
-    player.signals.clear()
-    sweep(pointer, player, 1000, 0.6, 3)
-    player.pump(0.3)
-    reports = player.received("PointerMoved")
+    # Listening at the longest interval, to every motion or to rests: a refusal neither stops
+    # it, nor changes the interval, nor the way it reports.
+    reports = sweep_after_refusals(pointer, player, every_motion=True)
     assert len(reports) >= 3, f"{len(reports)} reports in a sweep after refused intervals"
-    span = reports[-1][0] - reports[0][0]
+    span = reports[-1].received - reports[0].received
     assert len(reports) <= span / 0.075 + 3, \
         f"{len(reports)} reports in {span:.3f} s after refused intervals: more than one per 0.075 s"
+    assert not any(report.resting for report in reports), \
+        f"a rest reported after refused calls: {reports}"
+    reports = sweep_after_refusals(pointer, player, every_motion=False)
+    assert [report.resting for report in reports] == [False, True], \
+        f"not the start and end of a sweep after refused calls: {reports}"
+    assert 0.075 <= reports[1].age <= 0.075 + SLACK, f"the rest after refused calls: {reports}"
 
     # The bounds themselves are accepted.
     for listening, interval in [(True, 0.008), (True, 0.075), (False, 0.008), (False, 0.075)]:
-        got = player.refusal("SetListening", listening, interval, signature="bd")
+        got = player.refusal("SetListening", listening, interval, True, signature="bdb")
         assert got is None, f"SetListening({listening}, {interval}) was refused: {got}"
     session.check_running()
 

@@ -5,6 +5,7 @@ hidden cursor until it is killed, for the tests of what the plugin does when Spo
     bridge_player.py hold BUS_ADDRESS APP_ID keep-alive|silent
 """
 
+import collections
 import struct
 import sys
 import threading
@@ -32,6 +33,16 @@ def solid_picture(width, height, argb, stride=None):
     row = struct.pack("<I", argb) * width + bytes(stride - width * 4)
     return (dbus.Int32(width), dbus.Int32(height), dbus.Int32(stride),
             dbus.ByteArray(row * height))
+
+
+class MotionReport(collections.namedtuple("MotionReport", "received position age resting")):
+    """One PointerMoved: when the player received it (time.monotonic), the position (x, y), its
+    age in seconds and whether it tells of a rest."""
+
+    @property
+    def reached(self):
+        """When the report says the pointer got to its position, on the player's clock."""
+        return self.received - self.age
 
 
 class BridgePlayer:
@@ -88,6 +99,10 @@ class BridgePlayer:
     def received(self, member):
         self.pump()
         return [(when, arguments) for when, name, arguments in self.signals if name == member]
+
+    def motion_reports(self):
+        return [MotionReport(when, (float(x), float(y)), float(age), bool(resting))
+                for when, (x, y, age, resting) in self.received("PointerMoved")]
 
     def call(self, method, *arguments, signature=None):
         """Calls the plugin; returns its answer, raises dbus.DBusException on a refusal."""

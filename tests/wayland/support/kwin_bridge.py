@@ -42,13 +42,23 @@ def kwin_with_bridge(pointer=(300, 200), scale=1):
             player.close()
 
 
-def sweep(pointer, player, hz, seconds, dx):
-    """Moves the pointer by `dx` and back `hz` times a second for `seconds`, the player
-    receiving all along. Returns the times (time.monotonic) between which the sweep's last move
-    was made: not before its schedule, and not after KWin had taken it."""
+def sweep(pointer, player, hz, seconds, dx, run=1, midway=None):
+    """Moves the pointer by `dx` `hz` times a second for `seconds`, turning back after every
+    `run` moves, the player receiving all along and `midway`, if given, called once half-way.
+    Returns the times (time.monotonic) between which the sweep's last move was made: not before
+    its schedule, and not after KWin had taken it."""
     started = time.monotonic()
-    pointer.start_sweep(hz, seconds, dx)
+    pointer.start_sweep(hz, seconds, dx, run)
     while not pointer.sweep_finished():
+        if midway and time.monotonic() >= started + seconds / 2:
+            midway()
+            midway = None
         player.pump(0.002)
+    assert midway is None, "the sweep ended before the test saw its middle"
     finished = time.monotonic()
     return started + (int(hz * seconds) - 1) / hz, finished
+
+
+def sweep_displacement(hz, seconds, dx, run=1):
+    """How far a sweep moves the pointer in x, all told."""
+    return sum(-dx if i // run % 2 else dx for i in range(int(hz * seconds)))
