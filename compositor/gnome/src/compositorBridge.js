@@ -60,8 +60,8 @@ class CompositorBridge {
             Version: BRIDGE_VERSION,
             Hello: ([clientVersion]) => this._hello(clientVersion),
             GetPointer: () => new GLib.Variant('(dd)', this._pointer.position()),
-            SetListening: ([listening, interval, everyMotion]) =>
-                this._reports.setListening(listening, checkedReportInterval(interval), everyMotion),
+            SetListening: ([listening, interval, everyMotion]) => this._reports.setListening(
+                listening, checkedReportInterval(interval), everyMotion),
             SetPictures: ([serial, scale, period, frames]) =>
                 this._overlay.setPictures(serial, period, checkedPictures(scale, period, frames)),
             SetOverlay: ([visible, serial, followsPointer, x, y, width, height, opacity]) =>

@@ -6,7 +6,6 @@ calls, in the Shell's own pointer motion from RemoteDesktop."""
 import math
 import time
 
-from gnome_shell import wait_until
 
 ERROR = "example.spotlark.CompositorBridge3.Error."
 # GDBus's own answer to a call whose arguments are not the method's: the Shell never sees it.
@@ -14,6 +13,8 @@ WRONG_SIGNATURE = "org.freedesktop.DBus.Error.InvalidArgs"
 # How late a loaded machine may be: from a motion sent through RemoteDesktop to the Shell seeing
 # it, and from a report sent to its arrival here.
 LATENESS = 0.04
+# How late a busy Shell may run the timer of a rest; seen 45 ms late just after it started.
+TIMER_LATENESS = 0.1
 # The intervals Spotlark asks for, and the longest it may.
 FINE_INTERVAL = 0.008
 RESTS_INTERVAL = 0.03
@@ -39,10 +40,12 @@ def report_after(spotlark, count, what):
     return reports(spotlark)[count]
 
 
-def reports_since(spotlark, count, expected, what, quiet=0.2):
-    """The reports after the first `count`, once `expected` of them came and then no more for
-    `quiet` seconds."""
-    wait_until(lambda: len(reports(spotlark)) >= count + expected, what=what)
+def reports_since(spotlark, count, expected, quiet=0.2):
+    """The reports after the first `count`, once `expected` of them came, or five seconds went
+    by, and then no more for `quiet` seconds: a report missing shows in the ones that came."""
+    deadline = time.monotonic() + 5
+    while len(reports(spotlark)) < count + expected and time.monotonic() < deadline:
+        spotlark.pump(0.01)
     spotlark.pump(quiet)
     return reports(spotlark)[count:]
 
@@ -201,11 +204,12 @@ def start_listening_for_rests(shell, spotlark, interval):
     spotlark.set_listening(True, interval, every_motion=False)
     started, first = report_after(spotlark, 0, "the report that starts listening")
     assert first == (*position, 0.0, False), f"listening for rests began with {first}"
-    got = reports_since(spotlark, 1, 1, "the rest after the start")
+    got = reports_since(spotlark, 1, 1)
     assert len(got) == 1, f"at {interval}, a still cursor gave {got} after the start"
     check_rest_report(got[0], position, interval, started, f"the start at {interval}")
     age = got[0][1][2]
-    assert age <= interval + LATENESS, f"at {interval}, the rest after the start aged {age:.3f}"
+    assert age <= interval + TIMER_LATENESS, \
+        f"at {interval}, the rest after the start aged {age:.3f} s"
 
 
 # Movements through RemoteDesktop, one unit to the right about every millisecond, watched for
@@ -236,8 +240,7 @@ def watched_movement(shell, spotlark, remote, what, interval, bursts, pause, exp
         bursts_run.append((x, times))
         x += len(times)
     assert shell.pointer() == (x, y)
-    got = reports_since(spotlark, count, len(expected), f"the reports of {what}",
-                        quiet=interval + 0.2)
+    got = reports_since(spotlark, count, len(expected), quiet=interval + 0.2)
     spotlark.set_listening(False, interval)
     # A pause shorter than the interval is part of the motion it interrupts.
     moving = [[t for _, times in bursts_run for t in times]] if pause < interval else \
@@ -302,7 +305,7 @@ def switched_to_rests_while_moving(shell, spotlark, remote):
     switched = time.monotonic()
     count = len(reports(spotlark))
     after = move_for(remote, 0.3)
-    got = reports_since(spotlark, count, 1, "the rest after switching to rests")
+    got = reports_since(spotlark, count, 1)
     spotlark.set_listening(False, LONGEST_INTERVAL)
     held_up = max(switched - before[-1], longest_gap([switched, *after])) >= \
         LONGEST_INTERVAL / 2
@@ -323,7 +326,7 @@ def switched_to_every_motion_while_moving(shell, spotlark, remote):
     times = move_for(remote, 0.2)
     spotlark.set_listening(True, FINE_INTERVAL)
     switched = time.monotonic()
-    got = reports_since(spotlark, count, 2, "the report after switching to every motion", 0.3)
+    got = reports_since(spotlark, count, 2, quiet=0.3)
     spotlark.set_listening(False, FINE_INTERVAL)
     held_up = max(switched - times[-1], longest_gap(times)) >= LONGEST_INTERVAL / 2
     if held_up and flags(got) != [False, False]:
@@ -346,7 +349,7 @@ def check_every_motion_on_while_resting(shell, spotlark, remote):
     count = len(reports(spotlark))
     remote.move_by(1, 0)
     moved = time.monotonic()
-    got = reports_since(spotlark, count, 2, "one motion's start and rest")
+    got = reports_since(spotlark, count, 2)
     assert flags(got) == [False, True], f"one motion gave {got}"
     check_rest_report(got[1], (421, 360), RESTS_INTERVAL, moved, "one motion")
     for interval in (0.05, LONGEST_INTERVAL, FINE_INTERVAL, RESTS_INTERVAL):
