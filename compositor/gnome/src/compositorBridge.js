@@ -1,17 +1,18 @@
 // The bridge's D-Bus side: the plugin's bus name and object on the Shell's own connection, every
 // call checked against Spotlark's bus name and its arguments, and the rest state restored
 // whenever Spotlark goes away or falls silent.
-const BRIDGE_VERSION = 2;
+const BRIDGE_VERSION = 3;
 const BRIDGE_BUS_NAME = 'example.spotlark.CompositorBridge';
 const BRIDGE_OBJECT_PATH = '/example/spotlark/CompositorBridge';
-const BRIDGE_INTERFACE = 'example.spotlark.CompositorBridge2';
+const BRIDGE_INTERFACE = 'example.spotlark.CompositorBridge3';
 const TOP_BAR_INTERFACE = 'example.spotlark.TopBarIndicator1';
 
 const BRIDGE_XML = `<node><interface name="${BRIDGE_INTERFACE}">
   <method name="Hello"><arg type="u" direction="in"/><arg type="u" direction="out"/>
     <arg type="s" direction="out"/><arg type="s" direction="out"/></method>
   <method name="GetPointer"><arg type="d" direction="out"/><arg type="d" direction="out"/></method>
-  <method name="SetListening"><arg type="b" direction="in"/><arg type="d" direction="in"/></method>
+  <method name="SetListening"><arg type="b" direction="in"/><arg type="d" direction="in"/>
+    <arg type="b" direction="in"/></method>
   <method name="SetPictures"><arg type="u" direction="in"/><arg type="d" direction="in"/>
     <arg type="d" direction="in"/><arg type="a(iiiay)" direction="in"/></method>
   <method name="SetOverlay"><arg type="b" direction="in"/><arg type="u" direction="in"/>
@@ -23,7 +24,8 @@ const BRIDGE_XML = `<node><interface name="${BRIDGE_INTERFACE}">
   <method name="PlaceNextWindow"><arg type="d" direction="in"/><arg type="d" direction="in"/>
     <arg type="d" direction="in"/><arg type="d" direction="in"/></method>
   <property name="Version" type="u" access="read"/>
-  <signal name="PointerMoved"><arg type="d"/><arg type="d"/><arg type="d"/></signal>
+  <signal name="PointerMoved"><arg type="d"/><arg type="d"/><arg type="d"/><arg type="b"/>
+  </signal>
   <signal name="ShortcutPressed"/>
   <signal name="Reset"><arg type="s"/></signal>
 </interface></node>`;
@@ -38,7 +40,8 @@ class CompositorBridge {
         this._overlay = new OverlayPainter(this._pointer);
         this._cursor = new CursorHider(this._pointer.tracker);
         this._reports = new PointerReports(this._pointer,
-            (x, y, age) => this._emit('PointerMoved', new GLib.Variant('(ddd)', [x, y, age])));
+            (x, y, age, resting) => this._emit('PointerMoved',
+                new GLib.Variant('(dddb)', [x, y, age, resting])));
         this._shortcut = new FlashShortcut(() => this._emit('ShortcutPressed', null));
         this._keepAlive = new KeepAliveWatch(() => {
             this._rest();
@@ -57,8 +60,8 @@ class CompositorBridge {
             Version: BRIDGE_VERSION,
             Hello: ([clientVersion]) => this._hello(clientVersion),
             GetPointer: () => new GLib.Variant('(dd)', this._pointer.position()),
-            SetListening: ([listening, interval]) =>
-                this._reports.setListening(listening, checkedReportInterval(interval)),
+            SetListening: ([listening, interval, everyMotion]) => this._reports.setListening(
+                listening, checkedReportInterval(interval), everyMotion),
             SetPictures: ([serial, scale, period, frames]) =>
                 this._overlay.setPictures(serial, period, checkedPictures(scale, period, frames)),
             SetOverlay: ([visible, serial, followsPointer, x, y, width, height, opacity]) =>

@@ -1,7 +1,7 @@
 """Spotlark's GNOME Shell extension in a headless GNOME Shell, driven over the compositor bridge
 by a stand-in for Spotlark: the picture drawn at the pointer plus the offset and scaled to the
 rectangle, the cursor hidden in the pixels the screen shows, the refusals of bad input and of
-strangers, the pointer reports at the interval asked for, each with its age, the flash shortcut,
+strangers, the pointer reports (pointer_reports_case.py), the flash shortcut,
 the top-bar icon in the bar's own colour (the full-colour one where that one is missing), the
 next window placed beside an anchor and held there as it changes size, and the rest state after
 Spotlark's bus name goes away or Spotlark falls silent."""
@@ -11,12 +11,13 @@ import math
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from gnome_shell import (PROBE_UUID, GnomeShell, RemoteInput, extension_form,  # noqa: E402
                          packaged_icons, skip_unless_runnable, wait_until)
 from gtk_windows import gtk_on, open_window  # noqa: E402
+from pointer_reports_case import (ERROR, check_listening_refusals,  # noqa: E402
+                                  check_mode_switches, check_pointer_reports, check_rest_reports)
 from spotlark_stand_in import SpotlarkStandIn, solid_picture  # noqa: E402
 from top_bar_icon import check_icon_in_bar_colour, close_to, icon_drawn  # noqa: E402
 
@@ -24,7 +25,6 @@ APP_ID = os.environ["SPOTLARK_APP_ID"]
 GTK_WINDOWS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                            "gtk_windows.py")
 UUID = os.environ["SPOTLARK_GNOME_EXTENSION_UUID"]
-ERROR = "example.spotlark.CompositorBridge2.Error."
 RED = (255, 0, 0, 255)
 GREEN = (0, 255, 0, 255)
 ACTIVE = 1.0
@@ -47,18 +47,18 @@ def check_strangers_and_versions(shell, spotlark, remote):
     remote.move_to(100, 100)
     assert shell.state()["pointerVisible"]
     stranger = SpotlarkStandIn(shell, APP_ID, own_name=False)
-    for method, signature, args in [("Hello", "(u)", (2,)), ("SetCursorHidden", "(b)", (True,)),
-                                    ("SetListening", "(bd)", (True, 0.008)),
+    for method, signature, args in [("Hello", "(u)", (3,)), ("SetCursorHidden", "(b)", (True,)),
+                                    ("SetListening", "(bdb)", (True, 0.008, False)),
                                     ("GetPointer", None, ()), ("SetShortcut", "(s)", ("<Alt>x",))]:
         assert stranger.refusal(method, signature, args) == ERROR + "AccessDenied", method
     assert stranger.refusal("SetShown", "(b)", (True,),
                             "example.spotlark.TopBarIndicator1") == ERROR + "AccessDenied"
     assert shell.state()["pointerVisible"], "a stranger's call hid the cursor"
 
-    for other in (1, 3):
+    for other in (1, 2, 4):
         assert spotlark.refusal("Hello", "(u)", (other,)) == ERROR + "UnsupportedVersion", other
     version, compositor, plugin_version = spotlark.hello()
-    assert version == 2 and spotlark.version_property() == 2
+    assert version == 3 and spotlark.version_property() == 3
     assert compositor.startswith("GNOME Shell 4"), compositor
     print(f"on {compositor}", flush=True)
     assert plugin_version, "the plugin names no version"
@@ -179,159 +179,6 @@ def check_cursor_hidden(shell, spotlark, remote):
                shell.state()["pointerVisible"], what="the rest state after Hello")
     assert spotlark.refusal("SetOverlay", "(bubddddd)", (True, 5, True, 0, 0, 16, 16, 1.0)) == \
         ERROR + "InvalidArgument", "Hello kept the pictures"
-
-
-# How late a loaded machine may be: from a motion sent through RemoteDesktop to the Shell seeing
-# it, and from a report sent to its arrival here.
-LATENESS = 0.04
-# The intervals Spotlark asks for, and the longest it may.
-REPORT_INTERVALS = [0.008, 0.05, 0.075]
-STEADY_MOTION = 0.6
-BAD_INTERVALS = [math.nan, math.inf, -math.inf, -0.01, 0.0, 0.001, 0.0079, 0.0751, 0.08, 1.0]
-
-
-def reports(spotlark):
-    return spotlark.received("PointerMoved")
-
-
-def report_after(spotlark, count, what):
-    """The first report after the first `count`, looked for every millisecond: how soon a
-    motion follows a report is what the timing checks rely on."""
-    deadline = time.monotonic() + 10
-    while len(reports(spotlark)) <= count:
-        assert time.monotonic() < deadline, f"timed out waiting for {what}"
-        time.sleep(0.001)
-    return reports(spotlark)[count]
-
-
-def move_steadily(spotlark, remote, seconds):
-    """Moves the pointer one unit to the right about every millisecond for `seconds`, and once
-    more just after the next report arrives, so that the report of that last motion waits nearly
-    a whole interval. Returns how many motions were sent and when the last one was."""
-    moves = 0
-    deadline = time.monotonic() + seconds
-    seen = len(reports(spotlark))
-    while time.monotonic() < deadline or len(reports(spotlark)) == seen:
-        if time.monotonic() < deadline:
-            seen = len(reports(spotlark))
-        remote.move_by(1, 0)
-        moves += 1
-        time.sleep(0.001)
-    remote.move_by(1, 0)
-    return moves + 1, time.monotonic()
-
-
-def check_reports_at(shell, spotlark, remote, interval):
-    remote.move_to(200, 300)
-    spotlark.signals.clear()
-    spotlark.set_listening(True, interval)
-    assert report_after(spotlark, 0, "the first report")[1] == (200.0, 300.0, 0.0), \
-        "listening did not start with the position now, aged 0"
-    start = time.monotonic()
-    moves, last_sent = move_steadily(spotlark, remote, STEADY_MOTION)
-    end = (200.0 + moves, 300.0)
-    assert shell.pointer() == end
-    spotlark.wait_signal("PointerMoved", lambda args: args[:2] == end)
-    spotlark.pump(interval + 0.3)
-    moved = reports(spotlark)[1:]
-    arrived, (x, y, age) = moved[-1]
-    assert (x, y) == end, f"at {interval}: {moved[-1]} after the last position {end}"
-
-    # Each report an interval or more after the one before, the first after the motion began.
-    span = arrived - start
-    assert 3 <= len(moved) <= span / interval + 2, \
-        f"at {interval}: {len(moved)} reports of {moves} motions in {span:.3f} s"
-    for when, (_, _, each) in moved:
-        assert 0 <= each and start - LATENESS <= when - each, \
-            f"at {interval}: aged {each} on arrival at {when - start:.3f} s"
-    # The age counts from the last motion, not from when the report went out.
-    assert 0 <= age <= interval + LATENESS, f"at {interval}: the last report aged {age}"
-    assert abs(arrived - age - last_sent) <= LATENESS, \
-        f"at {interval}: the last motion {arrived - age - last_sent:+.3f} s off when it was sent"
-    print(f"at {interval}: {len(moved)} reports of {moves} motions in {span:.3f} s, "
-          f"the last aged {age:.4f} s", flush=True)
-    spotlark.set_listening(False, interval)
-
-
-def interval_change_after_motion(spotlark, remote, longer, shorter):
-    """Listening at the `longer` interval, moves the pointer once a report has gone out, again
-    as soon as that first motion's report arrives, and switches to the `shorter` interval 15 ms
-    later. Returns the age of the second motion's report and the seconds from the second motion
-    to the switch's answer, which the age cannot exceed if the report went out by the shorter
-    interval."""
-    spotlark.set_listening(True, longer)
-    spotlark.pump(longer + 0.05)
-    count = len(reports(spotlark))
-    remote.move_by(1, 0)
-    _, (x, y, _) = report_after(spotlark, count, "the first motion's report")
-    began = time.monotonic()
-    remote.move_by(1, 0)
-    time.sleep(0.015)
-    spotlark.set_listening(True, shorter)
-    switched = time.monotonic() - began
-    age = spotlark.wait_signal("PointerMoved", lambda args: args[:2] == (x + 1, y))[2]
-    return age, switched
-
-
-def check_pointer_reports(shell, spotlark, remote):
-    for interval in REPORT_INTERVALS:
-        check_reports_at(shell, spotlark, remote, interval)
-
-    # A call that only changes the interval, or repeats it, sends nothing.
-    spotlark.set_listening(True, 0.008)
-    spotlark.pump(0.2)
-    spotlark.signals.clear()
-    for interval in (0.05, 0.075, 0.075, 0.008, 0.05):
-        spotlark.set_listening(True, interval)
-    spotlark.pump(0.3)
-    assert not spotlark.signals, f"reports of a still pointer: {spotlark.signals}"
-
-    # A report waiting goes out by the new interval, counted from the last report: long past
-    # 0.008 s when 0.075 drops to it, so at once. A machine too slow to switch within 40 ms
-    # of the motion cannot tell that from the old interval, and is given another go.
-    for _ in range(5):
-        age, switched = interval_change_after_motion(spotlark, remote, 0.075, 0.008)
-        if switched <= LATENESS:
-            assert age <= switched + 0.01, \
-                f"aged {age:.3f} s, though the interval dropped {switched:.3f} s after the motion"
-            break
-    else:
-        raise AssertionError("no switch of the interval within 40 ms of a motion in 5 tries")
-
-    spotlark.set_listening(False, 0.008)
-    spotlark.pump(0.3)
-    spotlark.signals.clear()
-    remote.move_to(300, 250)
-    spotlark.pump(0.5)
-    assert not spotlark.signals, f"reports while not listening: {spotlark.signals}"
-
-
-def check_listening_refusals(shell, spotlark, remote):
-    """A bad interval is refused whether listening is asked on or off, and changes nothing."""
-    remote.move_to(320, 260)
-    spotlark.signals.clear()
-    for listening in (True, False):
-        for interval in BAD_INTERVALS:
-            assert spotlark.refusal("SetListening", "(bd)", (listening, interval)) == \
-                ERROR + "InvalidArgument", (listening, interval)
-    remote.move_by(5, 5)
-    spotlark.pump(0.3)
-    assert not spotlark.signals, f"a refused call started the reports: {spotlark.signals}"
-
-    for interval in (0.008, 0.075):
-        spotlark.signals.clear()
-        spotlark.set_listening(True, interval)
-        spotlark.wait_signal("PointerMoved", lambda args: args == (325.0, 265.0, 0.0))
-        spotlark.set_listening(False, interval)
-    spotlark.set_listening(True, 0.008)
-    spotlark.pump(0.2)
-    for interval in BAD_INTERVALS:
-        assert spotlark.refusal("SetListening", "(bd)", (False, interval)) == \
-            ERROR + "InvalidArgument", interval
-    remote.move_by(5, 5)
-    spotlark.wait_signal("PointerMoved", lambda args: args[:2] == (330.0, 270.0))
-    spotlark.set_listening(False, 0.008)
-    assert shell.extension_info(UUID)["state"] == ACTIVE
 
 
 def press_shortcut(remote, hold=0.0):
@@ -707,7 +554,8 @@ def main():
         spotlark.start_keep_alive()
         check_strangers_and_versions(shell, spotlark, remote)
         for check in (check_picture_at_pointer, check_refusals, check_cursor_hidden,
-                      check_pointer_reports, check_listening_refusals, check_shortcut,
+                      check_pointer_reports, check_rest_reports, check_mode_switches,
+                      check_listening_refusals, check_shortcut,
                       check_place_next_window, check_placed_window_held, check_indicator):
             check(shell, spotlark, remote)
             print(f"ok {check.__name__}", flush=True)
