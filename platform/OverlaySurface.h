@@ -57,9 +57,10 @@ public:
 
     // While following, a device that reports faster than the engine samples may have the
     // surface read the pointer as often itself, or the platform watches the moving pointer
-    // for the surface. Then this returns true, and the engine's samples may pause: the surface calls `handBack` once, from the event loop, when it
-    // stops reading (the device came to rest, or following stopped), with the time since the
-    // last followed motion. False, and `handBack` is dropped, when it is not reading.
+    // for the surface. Then this returns true, and the engine's samples may pause: the
+    // surface calls `handBack` once, from the event loop, when it stops reading (the device
+    // came to rest, or following stopped), with the time since the last followed motion.
+    // False, and `handBack` is dropped, when it is not reading.
     virtual bool holdSampling(std::function<void(Duration sinceFollowedMotion)> handBack) = 0;
 };
 

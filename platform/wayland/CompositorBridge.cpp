@@ -201,9 +201,9 @@ void CompositorBridge::setListening(Listener listener, bool listening) {
     const unsigned bit = unsigned(listener);
     listeners_ = listening ? (listeners_ | bit) : (listeners_ & ~bit);
     if (!connected_) return;
+    // The interval goes with the way of reporting.
     if (sentListening_ != isListening() ||
-        (isListening() &&
-         (sentInterval_ != reportInterval() || sentEveryMotion_ != reportsEveryMotion()))) {
+        (isListening() && sentEveryMotion_ != reportsEveryMotion())) {
         sendListening();
     }
 }
@@ -216,7 +216,6 @@ void CompositorBridge::sendListening() {
     if (!connected_) return;
     const bool wasListening = sentListening_;
     sentListening_ = isListening();
-    sentInterval_ = reportInterval();
     // Whatever came before may be stale by the time listening starts again, as is where the
     // pointer started moving once every motion counts: the plugin reports the motion since
     // within the interval, and until then only GetPointer knows.
@@ -225,7 +224,7 @@ void CompositorBridge::sendListening() {
     }
     if (!wasListening) pointerResting_ = false;
     sentEveryMotion_ = reportsEveryMotion();
-    send(QStringLiteral("SetListening"), {sentListening_, sentInterval_, sentEveryMotion_});
+    send(QStringLiteral("SetListening"), {sentListening_, reportInterval(), sentEveryMotion_});
 }
 
 std::optional<QPointF> CompositorBridge::pointer() {

@@ -142,7 +142,6 @@ private:
     QString compositor_;
     unsigned listeners_ = 0;
     bool sentListening_ = false;
-    double sentInterval_ = 0.0;
     bool sentEveryMotion_ = true;
     std::optional<QPointF> pointer_;
     bool pointerResting_ = false;
