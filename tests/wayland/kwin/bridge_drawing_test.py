@@ -2,7 +2,9 @@
 cursor position in every frame, and hides the cursor while asked to."""
 
 import os
+import random
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from bridge_player import BRIDGE_VERSION, solid_picture  # noqa: E402
@@ -73,14 +75,20 @@ def main():
         player.set_overlay(True, 1, True, -10, -5, 40, 30, 0.5)
         wait_for_box(session, (128, 0, 128), (990, 595, 1030, 625), "the picture at half opacity")
 
-        # Frames cycle at their period: both show up over a few captures.
+        # Frames cycle at their period: both show up over a few captures. Captures spaced at a
+        # multiple of the cycle would keep finding the same frame, so they come at random.
         player.set_pictures(2, 1.0, 0.05, [solid_picture(40, 30, RED), solid_picture(40, 30, BLUE)])
         player.set_overlay(True, 2, True, -10, -5, 40, 30)
         seen = set()
         region = (980, 585, 1040, 635)
-        wait_until(lambda: seen.update(
-            colour for colour in ((255, 0, 0), (0, 0, 255)) if box(session, colour, region))
-            or len(seen) == 2, what="both frames of an animated picture")
+
+        def frames_seen():
+            time.sleep(random.uniform(0, 0.1))
+            seen.update(colour for colour in ((255, 0, 0), (0, 0, 255))
+                        if box(session, colour, region))
+            return len(seen) == 2
+
+        wait_until(frames_seen, what="both frames of an animated picture")
 
         # A stride with padding and a translucent premultiplied colour.
         player.set_pictures(3, 2.0, 0, [solid_picture(16, 16, HALF_GREEN, stride=16 * 4 + 8)])
